@@ -1,0 +1,15 @@
+# Definitions every JUCE-based target of this project shares.
+#  - no web browser (it would pull in gtk/webkit headers) and no curl (Debian's config does not link it)
+#  - no VST2 replacement: with it, a VST2 header would precede the saved state
+#  - no FLAC/Vorbis: Debian's JUCE is built against system codecs its CMake config never links
+set(VORLITH_JUCE_DEFINITIONS
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+# GCC 12 reports false positives from juce_ListenerList.h.
+set(VORLITH_QUIET_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)

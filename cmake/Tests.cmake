@@ -1,0 +1,52 @@
+find_package(GTest REQUIRED)
+find_package(X11 REQUIRED)
+include(GoogleTest)
+
+# Assertions in tested builds go to the logger, where the test main turns them into failures.
+target_compile_definitions(Vorlith PUBLIC JUCE_LOG_ASSERTIONS=1)
+
+set(VORLITH_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
+
+# Unit and in-process tests: they link the plug-in's library and reuse its compiled JUCE modules.
+file(GLOB_RECURSE VORLITH_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp
+    ${PROJECT_SOURCE_DIR}/tests/editor/*.cpp)
+
+add_executable(VorlithTests ${VORLITH_UNIT_TEST_SOURCES} ${VORLITH_TEST_SUPPORT})
+target_include_directories(VorlithTests PRIVATE
+    $<TARGET_PROPERTY:Vorlith,INCLUDE_DIRECTORIES>
+    ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(VorlithTests PRIVATE
+    $<TARGET_PROPERTY:Vorlith,COMPILE_DEFINITIONS>
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
+target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest X11::X11)
+target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
+gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS unit)
+
+# Host tests: a small VST3 host built with JUCE's own hosting loads the built bundle as a DAW does.
+file(GLOB_RECURSE VORLITH_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
+
+add_executable(VorlithHostTests ${VORLITH_HOST_TEST_SOURCES} ${VORLITH_TEST_SUPPORT})
+target_include_directories(VorlithHostTests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(VorlithHostTests PRIVATE
+    ${VORLITH_JUCE_DEFINITIONS}
+    JUCE_PLUGINHOST_VST3=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_LOG_ASSERTIONS=1
+    VORLITH_HOST_TESTS=1
+    VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
+    VORLITH_VST3_PATH="$<TARGET_GENEX_EVAL:Vorlith_VST3,$<TARGET_PROPERTY:Vorlith_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+target_link_libraries(VorlithHostTests PRIVATE
+    juce::juce_audio_processors
+    juce::juce_audio_utils
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags
+    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    GTest::gtest
+    X11::X11)
+target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
+add_dependencies(VorlithHostTests Vorlith_VST3)
+gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS host)

@@ -1,0 +1,195 @@
+#include "core/VorlithAudioProcessor.h"
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    bool chunkIsFinite (float* const* channels, int numChannels, int start, int n)
+    {
+        // Adding every sample times zero leaves NaN or infinity in the sum: one multiply-add per sample.
+        float sum = 0.0f;
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = start; i < start + n; ++i)
+                sum += channels[ch][i] * 0.0f;
+
+        return std::isfinite (sum);
+    }
+}
+
+VorlithAudioProcessor::VorlithAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "Parameters", createParameterLayout())
+{
+    for (int i = 0; i < kNumParameters; ++i)
+    {
+        rawParameterValues[(size_t) i] = parameters.getRawParameterValue (parameterId (i));
+        jassert (rawParameterValues[(size_t) i] != nullptr);
+    }
+
+    lastParameterValues.fill (std::numeric_limits<float>::quiet_NaN());
+
+    // Two and four times, for the eight band channels and for the two channels of the dry path.
+    for (int factorIndex = 1; factorIndex <= 2; ++factorIndex)
+    {
+        const auto filter = juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR;
+        oversamplers[(size_t) factorIndex - 1] = std::make_unique<juce::dsp::Oversampling<float>> (8, factorIndex, filter, true, true);
+        oversamplers[(size_t) factorIndex + 1] = std::make_unique<juce::dsp::Oversampling<float>> (2, factorIndex, filter, true, true);
+    }
+
+    prepareBuffers (512);
+    prepareBypassDelay();
+}
+
+VorlithAudioProcessor::~VorlithAudioProcessor()
+{
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+juce::AudioProcessorParameter* VorlithAudioProcessor::getBypassParameter() const
+{
+    return parameters.getParameter ("Bypass");
+}
+
+bool VorlithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+juce::AudioProcessorEditor* VorlithAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpectedSamplesPerBlock)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    prepareBuffers (maximumExpectedSamplesPerBlock);
+
+    for (auto& oversampler : oversamplers)
+        oversampler->initProcessing ((size_t) chunkCapacity);
+
+    oversamplersPrepared = true;
+
+    const auto oversamplingValue = rawParameterValues[kOversampling]->load();
+    oversamplingIndex = juce::jlimit (0, 2, juce::roundToInt (std::isfinite (oversamplingValue) ? oversamplingValue : 0.0f));
+    lastParameterValues[kOversampling] = oversamplingValue;
+
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    const auto rampSteps = (int) std::floor (0.03 * sampleRate);
+    bypassSmoother.reset (rampSteps);
+    bypassSmoother.setCurrentAndTargetValue (rawParameterValues[kBypass]->load() >= 0.5f ? 0.0f : 1.0f);
+
+    prepareBypassDelay();
+    snapSmoothersPending = true;
+
+    const int latency = getTotalLatencySamples();
+    if (latency != reportedLatency)
+    {
+        reportedLatency = latency;
+        setLatencySamples (latency);
+    }
+}
+
+void VorlithAudioProcessor::reset()
+{
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    resetBandFx();
+    prepareBypassDelay();
+}
+
+//==============================================================================
+void VorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    applyChangedParameters();
+
+    const int numSamples = buffer.getNumSamples();
+
+    for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    bypassSmoother.setTargetValue (hostBypassed || lastParameterValues[kBypass] >= 0.5f ? 0.0f : 1.0f);
+
+    if (levelCompensationDirty.exchange (false))
+        updateLevelCompensation();
+
+    if (snapSmoothersPending)
+    {
+        bypassSmoother.setCurrentAndTargetValue (bypassSmoother.getTargetValue());
+        snapSmoothersPending = false;
+    }
+
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels < 1 || numChannels > 2)
+        return;
+
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    for (int start = 0; start < numSamples; start += chunkCapacity)
+    {
+        const int n = std::min (numSamples - start, chunkCapacity);
+        processChunk (channels, numChannels, start, n);
+
+        if (! chunkIsFinite (channels, numChannels, start, n))
+            recoverFromNonFiniteChunk (channels, numChannels, start, n);
+    }
+}
+
+void VorlithAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const bool wasBypassed = hostBypassed;
+    hostBypassed = true;
+
+    struct Restore
+    {
+        bool& flag;
+        bool value;
+        ~Restore() { flag = value; }
+    } restore { hostBypassed, wasBypassed };
+
+    processBlock (buffer, midi);
+}
+
+void VorlithAudioProcessor::recoverFromNonFiniteChunk (float* const* channels, int numChannels, int start, int n)
+{
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    prepareBypassDelay();
+    resetBandFx();
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::clear (channels[ch] + start, n);
+}
+
+//==============================================================================
+void VorlithAudioProcessor::handleAsyncUpdate()
+{
+    const int latency = getTotalLatencySamples();
+    if (latency != reportedLatency)
+    {
+        reportedLatency = latency;
+        setLatencySamples (latency);
+    }
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VorlithAudioProcessor();
+}

@@ -1,0 +1,33 @@
+#include "core/VorlithAudioProcessor.h"
+
+// The chain's frame. Until the stages land, a chunk passes through unchanged.
+
+void VorlithAudioProcessor::processChunk (float* const*, int, int, int)
+{
+}
+
+void VorlithAudioProcessor::prepareBuffers (int requestedSize)
+{
+    const int size = std::max (requestedSize, 1);
+    if (size <= chunkCapacity)
+        return;
+
+    chunkCapacity = size;
+}
+
+void VorlithAudioProcessor::prepareBypassDelay()
+{
+}
+
+int VorlithAudioProcessor::getTotalLatencySamples() const
+{
+    return 0;
+}
+
+void VorlithAudioProcessor::updateLevelCompensation()
+{
+}
+
+void VorlithAudioProcessor::resetBandFx()
+{
+}

@@ -1,0 +1,68 @@
+// Test entry point shared by the unit and host test executables.
+//  - X: a plain Xvfb has no JUCE error handler outside a JUCE application, and the first harmless
+//    X error would end the process; errors are ignored here instead.
+//  - Settings and presets go to a private folder per process, never to the user's own.
+//  - In unit tests a JUCE assertion fails the running test.
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace
+{
+    int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
+    struct AssertionLogger : juce::Logger
+    {
+        void logMessage (const juce::String& message) override
+        {
+            std::cerr << message << std::endl;
+
+           #if ! VORLITH_HOST_TESTS
+            if (message.startsWith ("JUCE Assertion failure"))
+                ADD_FAILURE() << message;
+           #endif
+        }
+    };
+
+    juce::File makePrivateConfigFolder()
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("vorlith-test-config", "", false);
+        folder.createDirectory();
+        return folder;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    XInitThreads();
+    XSetErrorHandler (ignoreXErrors);
+
+    ::testing::InitGoogleTest (&argc, argv);
+
+    const bool listingOnly = ::testing::GTEST_FLAG (list_tests);
+    juce::File configFolder;
+
+    if (! listingOnly)
+    {
+        configFolder = makePrivateConfigFolder();
+        setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        AssertionLogger logger;
+        juce::Logger::setCurrentLogger (&logger);
+        result = RUN_ALL_TESTS();
+        juce::Logger::setCurrentLogger (nullptr);
+    }
+
+    if (configFolder.isDirectory())
+        configFolder.deleteRecursively();
+
+    return result;
+}
