@@ -1,0 +1,430 @@
+#include "dsp/StereoStage.h"
+
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+    constexpr double kPi = 3.141592653589793;
+
+    inline double runSection (const StereoStage::Coefficients& c, StereoStage::SectionState& s, double x) noexcept
+    {
+        const double y = c.b0 * x + s.s1;
+        s.s1 = c.b1 * x - c.a1 * y + s.s2;
+        s.s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    inline double moveToward (double value, double target, double step) noexcept
+    {
+        return target > value ? std::min (value + step, target) : std::max (value - step, target);
+    }
+
+    StereoStage::Coefficients highPassSection (double frequency, double q, double rate) noexcept
+    {
+        const double k = std::tan (kPi * frequency / rate);
+        const double n = 1.0 / (1.0 + k / q + k * k);
+        return { n, -2.0 * n, n, 2.0 * (k * k - 1.0) * n, (1.0 - k / q + k * k) * n };
+    }
+
+    bool approximatelyEqual (float a, float b) noexcept
+    {
+        const float difference = std::abs (a - b);
+        return difference <= FLT_MIN || difference <= FLT_EPSILON * std::max (std::abs (a), std::abs (b));
+    }
+
+    bool approximatelyEqual (double a, double b) noexcept
+    {
+        const double difference = std::abs (a - b);
+        return difference <= DBL_MIN || difference <= DBL_EPSILON * std::max (std::abs (a), std::abs (b));
+    }
+
+    int nextPowerOfTwo (int n) noexcept
+    {
+        int size = 1;
+        while (size < n)
+            size <<= 1;
+        return size;
+    }
+}
+
+//==============================================================================
+double StereoStage::HilbertBranch::process (double x, const double (&a)[4], bool delayed) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const double y = a[k] * (x + y2[k]) - x2[k];
+        x2[k] = x1[k];
+        x1[k] = x;
+        y2[k] = y1[k];
+        y1[k] = y;
+        x = y;
+    }
+
+    if (! delayed)
+        return x;
+
+    const double previous = stored;
+    stored = x;
+    return previous;
+}
+
+void StereoStage::DelayLine::setMaximumSize (int size)
+{
+    samples.assign ((size_t) nextPowerOfTwo (std::max (size, 1)), 0.0);
+    mask = (int) samples.size() - 1;
+    writeIndex = 0;
+}
+
+void StereoStage::DelayLine::clear() noexcept
+{
+    std::fill (samples.begin(), samples.end(), 0.0);
+    writeIndex = 0;
+}
+
+//==============================================================================
+StereoStage::StereoStage()
+{
+    updateMonoBelowFilters();
+    prepare();
+}
+
+int StereoStage::hqLengthFor (double rate) noexcept
+{
+    // rate / 200 is exact for whole rates, so 220.5 at 44.1 kHz rounds up as it should.
+    return std::max (8, (int) std::round (rate / 200.0));
+}
+
+void StereoStage::setSampleRate (double rate)
+{
+    if (! (rate > 0.0) || approximatelyEqual (rate, sampleRate))
+        return;
+
+    sampleRate = rate;
+    updateMonoBelowFilters();
+    prepare();
+    reset();
+}
+
+void StereoStage::setBandWidth (float value, int band) noexcept
+{
+    width[(size_t) clampBand (band)] = juce::jlimit (0.0f, 1.0f, value);
+}
+
+void StereoStage::setBandSpread (float value, int band) noexcept
+{
+    spreadTarget[(size_t) clampBand (band)] = juce::jlimit (0.0f, 1.0f, value);
+}
+
+void StereoStage::setMonoBelow (float value) noexcept
+{
+    if (std::isnan (value))
+        return;
+
+    const float f = value < 20.0f ? 20.0f : std::min (value, (float) (0.49 * sampleRate));
+
+    if (approximatelyEqual (f, monoBelowHz))
+        return;
+
+    monoBelowHz = f;
+    updateMonoBelowFilters();
+}
+
+void StereoStage::setSourceMonoBelow (float value) noexcept
+{
+    if (std::isnan (value))
+        return;
+
+    const float f = value < 20.0f ? 0.0f : std::min (value, (float) (0.49 * sampleRate));
+
+    if (approximatelyEqual (f, sourceMonoBelowHz))
+        return;
+
+    sourceMonoBelowHz = f;
+    updateMonoBelowFilters();
+}
+
+void StereoStage::setHighQuality (bool shouldBeOn) noexcept
+{
+    if (shouldBeOn == isHighQuality())
+        return;
+
+    highQuality.store (shouldBeOn, std::memory_order_relaxed);
+    reset();
+}
+
+void StereoStage::updateMonoBelowFilters() noexcept
+{
+    monoBelowHighPass = highPassSection (monoBelowHz, 0.7071067811865476, sampleRate);
+
+    monoBelowAllPass = monoBelowHighPass;
+    monoBelowAllPass.b0 = monoBelowHighPass.a2;
+    monoBelowAllPass.b1 = monoBelowHighPass.a1;
+    monoBelowAllPass.b2 = 1.0;
+
+    if (sourceMonoBelowHz >= 20.0f)
+    {
+        sourceMonoBelowSections[0] = highPassSection (sourceMonoBelowHz, 0.5411961, sampleRate);
+        sourceMonoBelowSections[1] = highPassSection (sourceMonoBelowHz, 1.30656296, sampleRate);
+    }
+}
+
+void StereoStage::prepare()
+{
+    const int length = hqLengthFor (sampleRate);
+    hqLength.store (length, std::memory_order_relaxed);
+
+    // The ideal Hilbert response 2/(pi i) for odd i under a Blackman window centred on the delay.
+    hilbertFir.resize ((size_t) (length + 1) / 2);
+    for (size_t j = 0; j < hilbertFir.size(); ++j)
+    {
+        const double i = (double) (2 * j + 1);
+        const double theta = (length + i) * 2.0 * kPi / (2.0 * length);
+        hilbertFir[j] = (0.42 - 0.5 * std::cos (theta) + 0.08 * std::cos (2.0 * theta)) * 2.0 / (kPi * i);
+    }
+
+    for (size_t b = 0; b < 4; ++b)
+    {
+        leftDelay[b].setMaximumSize (length + 2);
+        rightDelay[b].setMaximumSize (length + 2);
+        spreadFeedDelay[b].setMaximumSize (2 * length + 2);
+    }
+
+    for (auto* line : { &monoDelay, &dryLeftDelay, &dryRightDelay, &dryMonoDelay })
+        line->setMaximumSize (length + 2);
+}
+
+void StereoStage::clearBandFilterStates (size_t band) noexcept
+{
+    auto& state = bandStates[band];
+    state.spreadBranch.clear();
+    state.directBranches[0].clear();
+    state.directBranches[1].clear();
+    state.spreadHighPass = {};
+    state.allPass = {};
+}
+
+void StereoStage::resetDryPath() noexcept
+{
+    dryBranches[0].clear();
+    dryBranches[1].clear();
+    dryAllPass = {};
+    dryLeftDelay.clear();
+    dryRightDelay.clear();
+    dryMonoDelay.clear();
+}
+
+void StereoStage::reset() noexcept
+{
+    for (size_t b = 0; b < 4; ++b)
+    {
+        clearBandFilterStates (b);
+        bandStates[b].source = {};
+        spreadCurrent[b] = 0.0;
+        leftDelay[b].clear();
+        rightDelay[b].clear();
+        spreadFeedDelay[b].clear();
+    }
+
+    monoDelay.clear();
+    activity = 0.0;
+
+    resetDryPath();
+    dryActivity = 0.0;
+    dryActivityTarget = 0.0;
+    dryIdle = true;
+}
+
+double StereoStage::hilbertFirOutput (const DelayLine& feed, int length) const noexcept
+{
+    double sum = 0.0;
+    for (size_t j = 0; j < hilbertFir.size(); ++j)
+    {
+        const int i = (int) (2 * j + 1);
+        sum += hilbertFir[j] * (feed.read (length - i) - feed.read (length + i));
+    }
+    return sum;
+}
+
+//==============================================================================
+void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples, const float* const* spreadFeeds) noexcept
+{
+    const bool sourceOn = sourceMonoBelowHz >= 20.0f;
+    const bool hq = isHighQuality();
+    const int length = getHqLength();
+
+    bool anySpread = false;
+    for (size_t b = 0; b < 4; ++b)
+        anySpread = anySpread || spreadTarget[b] != 0.0f || spreadCurrent[b] != 0.0;
+
+    const double target = anySpread ? 1.0 : 0.0;
+    const double step = 1.0 / (0.03 * sampleRate);
+    const bool idle = activity == 0.0 && target == 0.0;
+
+    if (idle)
+        for (size_t b = 0; b < 4; ++b)
+            clearBandFilterStates (b);
+
+    dryActivity = activity;
+    dryActivityTarget = target;
+    dryIdle = idle;
+
+    double a = activity;
+
+    for (size_t b = 0; b < 4; ++b)
+    {
+        const double spreadGoal = spreadTarget[b];
+        const bool spreadOn = spreadGoal != 0.0 || spreadCurrent[b] != 0.0;
+        const bool shaped = width[b] != 1.0f || sourceOn;
+
+        if (! spreadOn && ! shaped && idle && ! hq)
+            continue;
+
+        auto& state = bandStates[b];
+        float* leftSamples = bands[b].getWritePointer (0);
+        float* rightSamples = bands[b].getWritePointer (1);
+        const float* feedSamples = spreadFeeds != nullptr ? spreadFeeds[b] : nullptr;
+        const double bandWidth = width[b];
+        double spread = spreadCurrent[b];
+        a = activity;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            double L = leftSamples[i];
+            double R = rightSamples[i];
+            double s = 0.0;
+
+            if (hq)
+            {
+                const double feed = feedSamples != nullptr ? (double) feedSamples[i] : (L + R) * 0.5;
+                leftDelay[b].write (L);
+                rightDelay[b].write (R);
+                spreadFeedDelay[b].write (feed);
+                L = leftDelay[b].read (length);
+                R = rightDelay[b].read (length);
+
+                if (spreadOn)
+                    s = hilbertFirOutput (spreadFeedDelay[b], length);
+            }
+
+            const double mid = (L + R) * 0.5;
+            double side = (L - R) * 0.5 * bandWidth;
+
+            if (sourceOn)
+            {
+                side = runSection (sourceMonoBelowSections[0], state.source[0], side);
+                side = runSection (sourceMonoBelowSections[1], state.source[1], side);
+            }
+
+            double left = mid + side;
+            double right = mid - side;
+
+            if (! idle)
+            {
+                double pl = left, pr = right;
+
+                if (! hq)
+                {
+                    pl = state.directBranches[0].process (left, hilbertA, true);
+                    pr = state.directBranches[1].process (right, hilbertA, true);
+
+                    if (spreadOn)
+                        s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
+                }
+
+                left += (runSection (monoBelowAllPass, state.allPass[0], pl) - left) * a;
+                right += (runSection (monoBelowAllPass, state.allPass[1], pr) - right) * a;
+
+                double u = 0.0;
+                if (spreadOn)
+                {
+                    spread = moveToward (spread, spreadGoal, step);
+                    u = runSection (monoBelowHighPass, state.spreadHighPass[0], s * spread);
+                    u = runSection (monoBelowHighPass, state.spreadHighPass[1], u) * a;
+                }
+
+                left += u;
+                right -= u;
+                a = moveToward (a, target, step);
+            }
+
+            leftSamples[i] = (float) left;
+            rightSamples[i] = (float) right;
+        }
+
+        spreadCurrent[b] = spread;
+    }
+
+    activity = idle ? 0.0 : a;
+}
+
+void StereoStage::processDryStereo (float* left, float* right, int numSamples) noexcept
+{
+    const bool hq = isHighQuality();
+
+    if (dryIdle)
+    {
+        dryBranches[0].clear();
+        dryBranches[1].clear();
+        dryAllPass = {};
+
+        if (! hq)
+            return;
+    }
+
+    const int length = getHqLength();
+    const double step = 1.0 / (0.03 * sampleRate);
+    double a = dryActivity;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double L = left[i];
+        double R = right[i];
+
+        if (hq)
+        {
+            dryLeftDelay.write (L);
+            dryRightDelay.write (R);
+            L = dryLeftDelay.read (length);
+            R = dryRightDelay.read (length);
+        }
+
+        if (! dryIdle)
+        {
+            const double pl = hq ? L : dryBranches[0].process (L, hilbertA, true);
+            const double pr = hq ? R : dryBranches[1].process (R, hilbertA, true);
+            L += (runSection (monoBelowAllPass, dryAllPass[0], pl) - L) * a;
+            R += (runSection (monoBelowAllPass, dryAllPass[1], pr) - R) * a;
+            a = moveToward (a, dryActivityTarget, step);
+        }
+
+        left[i] = (float) L;
+        right[i] = (float) R;
+    }
+}
+
+void StereoStage::delayMono (float* samples, int numSamples) noexcept
+{
+    if (! isHighQuality())
+        return;
+
+    const int length = getHqLength();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        monoDelay.write (samples[i]);
+        samples[i] = (float) monoDelay.read (length);
+    }
+}
+
+void StereoStage::delayDryMono (float* samples, int numSamples) noexcept
+{
+    if (! isHighQuality())
+        return;
+
+    const int length = getHqLength();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        dryMonoDelay.write (samples[i]);
+        samples[i] = (float) dryMonoDelay.read (length);
+    }
+}
