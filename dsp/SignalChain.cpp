@@ -2,8 +2,11 @@
 
 // The chain's frame. Until the stages land, a chunk passes through unchanged.
 
-void VorlithAudioProcessor::processChunk (float* const*, int, int, int)
+void VorlithAudioProcessor::processChunk (float* const* channels, int numChannels, int start, int n)
 {
+    // Multiplying under the no-denormals scope flushes denormal input to zero.
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply (channels[ch] + start, 1.0f, n);
 }
 
 void VorlithAudioProcessor::prepareBuffers (int requestedSize)
