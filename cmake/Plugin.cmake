@@ -27,8 +27,11 @@ target_include_directories(Vorlith PUBLIC ${PROJECT_SOURCE_DIR})
 # PUBLIC, so that tests compiled against the library see the configuration of its modules.
 target_compile_definitions(Vorlith PUBLIC ${VORLITH_JUCE_DEFINITIONS})
 
+include(${PROJECT_SOURCE_DIR}/cmake/Fonts.cmake)
+
 target_link_libraries(Vorlith
     PRIVATE
+        VorlithFonts
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC

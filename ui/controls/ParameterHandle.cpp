@@ -1,0 +1,124 @@
+#include "ui/controls/ParameterHandle.h"
+
+namespace vl::ui
+{
+namespace
+{
+    class ParameterValueInterface : public juce::AccessibilityRangedNumericValueInterface
+    {
+    public:
+        explicit ParameterValueInterface (ParameterHandle& h) : handle (h) {}
+
+        bool isReadOnly() const override { return false; }
+        double getCurrentValue() const override { return handle.getValue(); }
+        void setValue (double newValue) override { handle.setValue ((float) newValue); }
+
+        AccessibleValueRange getRange() const override
+        {
+            const auto& range = handle.parameter.getNormalisableRange();
+            return { { range.start, range.end }, range.interval };
+        }
+
+    private:
+        ParameterHandle& handle;
+    };
+}
+
+ParameterHandle::ParameterHandle (juce::RangedAudioParameter& parameterToEdit, const juce::String& title)
+    : parameter (parameterToEdit)
+{
+    setTitle (title);
+    setWantsKeyboardFocus (true);
+}
+
+ParameterHandle::~ParameterHandle()
+{
+    endGesture();
+}
+
+void ParameterHandle::setValue (float plainValue)
+{
+    const bool openedHere = ! gestureOpen;
+    if (openedHere)
+    {
+        parameter.beginChangeGesture();
+        gestureOpen = true;
+    }
+
+    const float constrained = constraint ? constraint (plainValue) : plainValue;
+    const auto& range = parameter.getNormalisableRange();
+    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (constrained)));
+
+    if (openedHere)
+    {
+        parameter.endChangeGesture();
+        gestureOpen = false;
+    }
+}
+
+float ParameterHandle::getValue() const
+{
+    const auto& range = parameter.getNormalisableRange();
+    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+}
+
+void ParameterHandle::beginGesture()
+{
+    if (! gestureOpen)
+        parameter.beginChangeGesture();
+
+    gestureOpen = true;
+}
+
+void ParameterHandle::endGesture()
+{
+    if (gestureOpen)
+        parameter.endChangeGesture();
+
+    gestureOpen = false;
+}
+
+void ParameterHandle::toggleValue()
+{
+    setValue (parameter.getValue() >= 0.5f ? 0.0f : 1.0f);
+}
+
+void ParameterHandle::nudgeValue (float normalisedDelta)
+{
+    const auto& range = parameter.getNormalisableRange();
+
+    if (range.interval >= 1.0f)
+    {
+        const float stepped = getValue() + (normalisedDelta > 0.0f ? range.interval : -range.interval);
+        setValue (juce::jlimit (range.start, range.end, stepped));
+        return;
+    }
+
+    const float normalised = juce::jlimit (0.0f, 1.0f, parameter.getValue() + normalisedDelta);
+    setValue (range.snapToLegalValue (range.convertFrom0to1 (normalised)));
+}
+
+void ParameterHandle::resetToDefault()
+{
+    const auto& range = parameter.getNormalisableRange();
+    setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()))));
+}
+
+void ParameterHandle::focusGained (FocusChangeType cause)
+{
+    focusRing = cause == focusChangedByTabKey;
+    repaint();
+}
+
+void ParameterHandle::focusLost (FocusChangeType)
+{
+    focusRing = false;
+    repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ParameterHandle::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler> (*this, juce::AccessibilityRole::slider, juce::AccessibilityActions{},
+                                                         juce::AccessibilityHandler::Interfaces { std::make_unique<ParameterValueInterface> (*this) });
+}
+}
