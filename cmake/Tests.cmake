@@ -50,3 +50,9 @@ target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS host)
+
+# The committed filter tables must be what scripts/generate-filter-prototypes writes (Debian's
+# python3 with python3-scipy).
+add_test(NAME FilterTablesMatchGenerator
+    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/generate-filter-prototypes --check)
+set_tests_properties(FilterTablesMatchGenerator PROPERTIES LABELS unit)
