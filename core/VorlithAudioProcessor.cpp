@@ -1,5 +1,7 @@
 #include "core/VorlithAudioProcessor.h"
 
+#include "core/PresetManager.h"
+
 #include <cmath>
 #include <limits>
 
@@ -21,8 +23,15 @@ VorlithAudioProcessor::VorlithAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "Parameters", createParameterLayout())
+      levelViewPreferences (LevelViewPreferences::getShared()),
+      parameters (*this, nullptr, "Parameters", createParameterLayout()),
+      editHistory (*this)
 {
+    setLevelViewDb (levelViewPreferences->levelViewDb.load());
+    levelViewPreferences->addChangeListener (this);
+
+    presetManager = std::make_unique<PresetManager> (*this);
+
     for (int i = 0; i < kNumParameters; ++i)
     {
         rawParameterValues[(size_t) i] = parameters.getRawParameterValue (parameterId (i));
@@ -45,6 +54,7 @@ VorlithAudioProcessor::VorlithAudioProcessor()
 
 VorlithAudioProcessor::~VorlithAudioProcessor()
 {
+    levelViewPreferences->removeChangeListener (this);
     cancelPendingUpdate();
 }
 
@@ -191,5 +201,9 @@ void VorlithAudioProcessor::handleAsyncUpdate()
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new VorlithAudioProcessor();
+    auto* processor = new VorlithAudioProcessor();
+
+    // A new instance starts on "Basic" with nothing to undo.
+    processor->presetManager->loadDefaultPreset();
+    return processor;
 }

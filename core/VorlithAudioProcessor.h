@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/EditHistory.h"
+#include "core/LevelViewPreferences.h"
+#include "core/NonParameterSettings.h"
 #include "core/ParameterLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -7,11 +10,15 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
+
+class PresetManager;
 
 /** The plug-in's audio processor: one per plug-in instance. Owns the parameter tree and every
     object of the audio engine; the engine's operations are implemented in dsp/. */
 class VorlithAudioProcessor : public juce::AudioProcessor,
-                              public juce::AsyncUpdater
+                              public juce::AsyncUpdater,
+                              public juce::ChangeListener
 {
 public:
     VorlithAudioProcessor();
@@ -49,6 +56,34 @@ public:
 
     void handleAsyncUpdate() override;
 
+    /** The shared preferences changed: adopts their level range. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
+    //==============================================================================
+    // State and non-parameter settings (core/).
+
+    /** The content of a user preset file: the parameters and the 12 dB/oct level mode. */
+    void getPresetStateInformation (juce::MemoryBlock& destData);
+
+    /** Restores a preset file's content: as setStateInformation, keeping the level range and the locks. */
+    void setPresetStateInformation (const void* data, int sizeInBytes);
+
+    /** Sets the band level range the editor shows; only 3, 6, 12 and 24 dB are taken. */
+    void setLevelViewDb (int db);
+
+    /** Makes this instance's level range the default of every instance. */
+    void storeLevelViewAsDefault();
+
+    /** Widens the level range so that every band level shows; never narrows it. */
+    void fitLevelViewToBandGains();
+
+    /** Sets the 12 dB/oct level mode; a change reaches the engine at the next block and the host
+        is told that non-parameter state changed. */
+    void setClassic12Level (bool shouldBeClassic);
+
+    /** Sets the preset-lock mask (low eight bits); a change is reported to the host. */
+    void setPresetLocks (int mask);
+
     //==============================================================================
     // Engine operations (dsp/).
 
@@ -82,6 +117,9 @@ public:
     int shownBandEffect = 0;
     int editorWidth = 1040;
 
+    std::unique_ptr<PresetManager> presetManager;
+    std::shared_ptr<LevelViewPreferences> levelViewPreferences;
+
     std::atomic<int> levelViewDb { 12 };
     bool loadingPreset = false;
 
@@ -90,6 +128,8 @@ public:
     /** The parameters' atomic plain values in index order, and the values last handed to the engine. */
     std::array<std::atomic<float>*, kNumParameters> rawParameterValues {};
     std::array<float, kNumParameters> lastParameterValues {};
+
+    EditHistory editHistory;
 
     //==============================================================================
     // Engine block.
@@ -110,6 +150,9 @@ public:
     std::atomic<bool> outputClipped { false };
 
 private:
+    /** Tells the host that a setting outside the parameters changed, so it marks the project modified. */
+    void reportNonParameterStateChange();
+
     /** Silences a chunk that produced NaN or infinity and clears the states that carry it. */
     void recoverFromNonFiniteChunk (float* const* channels, int numChannels, int start, int n);
 
