@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace
 {
@@ -29,8 +30,9 @@ namespace
 
     juce::File makePrivateConfigFolder()
     {
+        // The process id in the name: test processes started together must not share a folder.
         auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("vorlith-test-config", "", false);
+                          .getNonexistentChildFile ("vorlith-test-config-" + juce::String ((int) getpid()), "", false);
         folder.createDirectory();
         return folder;
     }
@@ -50,6 +52,8 @@ int main (int argc, char** argv)
     {
         configFolder = makePrivateConfigFolder();
         setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
+        // JUCE 7.0.5 ignores XDG_CONFIG_HOME and uses ~/.config: the home folder moves too.
+        setenv ("HOME", configFolder.getFullPathName().toRawUTF8(), 1);
     }
 
     int result = 0;
