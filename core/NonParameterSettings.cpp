@@ -90,3 +90,17 @@ void VorlithAudioProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
     if (levelViewPreferences != nullptr)
         setLevelViewDb (levelViewPreferences->levelViewDb.load());
 }
+
+void VorlithAudioProcessor::listenToPreferences (bool shouldListen)
+{
+    // The listener list belongs to the message thread, and hosts may create or destroy
+    // instances on other threads.
+    std::unique_ptr<juce::MessageManagerLock> lock;
+    if (! juce::MessageManager::existsAndIsLockedByCurrentThread())
+        lock = std::make_unique<juce::MessageManagerLock>();
+
+    if (shouldListen)
+        levelViewPreferences->addChangeListener (this);
+    else
+        levelViewPreferences->removeChangeListener (this);
+}

@@ -28,7 +28,7 @@ VorlithAudioProcessor::VorlithAudioProcessor()
       editHistory (*this)
 {
     setLevelViewDb (levelViewPreferences->levelViewDb.load());
-    levelViewPreferences->addChangeListener (this);
+    listenToPreferences (true);
 
     presetManager = std::make_unique<PresetManager> (*this);
 
@@ -54,7 +54,7 @@ VorlithAudioProcessor::VorlithAudioProcessor()
 
 VorlithAudioProcessor::~VorlithAudioProcessor()
 {
-    levelViewPreferences->removeChangeListener (this);
+    listenToPreferences (false);
     cancelPendingUpdate();
 }
 

@@ -153,6 +153,9 @@ private:
     /** Tells the host that a setting outside the parameters changed, so it marks the project modified. */
     void reportNonParameterStateChange();
 
+    /** Adds or removes this processor as a listener of the shared preferences. */
+    void listenToPreferences (bool shouldListen);
+
     /** Silences a chunk that produced NaN or infinity and clears the states that carry it. */
     void recoverFromNonFiniteChunk (float* const* channels, int numChannels, int start, int n);
 
