@@ -85,26 +85,30 @@ void ClassicBandFilter::processStereo (const float* inLeft, const float* inRight
                                        int numSamples, float newSampleRate)
 {
     takeSampleRate (newSampleRate);
-    processChannel (0, inLeft, outLeft, numSamples);
-    processChannel (1, inRight, outRight, numSamples);
+    const float* in[2] { inLeft, inRight };
+    float* out[2] { outLeft, outRight };
+    processChannels<2> (in, out, numSamples);
 }
 
 void ClassicBandFilter::processMono (const float* in, float* out, int numSamples, float newSampleRate)
 {
     takeSampleRate (newSampleRate);
-    processChannel (0, in, out, numSamples);
+    processChannels<1> (&in, &out, numSamples);
 }
 
-void ClassicBandFilter::processChannel (int channel, const float* in, float* out, int numSamples) noexcept
+template <size_t NumChannels>
+void ClassicBandFilter::processChannels (const float* const* in, float* const* out, int numSamples) noexcept
 {
-    double buffer[kBlock];
+    // both channels run side by side, so their recursions overlap
+    double buffer[kBlock][NumChannels];
 
     for (int start = 0; start < numSamples; start += kBlock)
     {
         const int n = std::min (kBlock, numSamples - start);
 
-        for (int i = 0; i < n; ++i)
-            buffer[i] = in[start + i];
+        for (size_t c = 0; c < NumChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                buffer[i][c] = in[c][start + i];
 
         // low-pass k, then high-pass k; section by section over the block gives the same result
         // as sample by sample
@@ -114,22 +118,35 @@ void ClassicBandFilter::processChannel (int channel, const float* in, float* out
             {
                 const auto& s = type == 0 ? lowPass[k] : highPass[k];
                 const double middle = type == 0 ? 2.0 : -2.0;
-                double w1 = state[channel][k][type][0], w2 = state[channel][k][type][1];
+                double w1[NumChannels], w2[NumChannels];
+
+                for (size_t c = 0; c < NumChannels; ++c)
+                {
+                    w1[c] = state[c][k][type][0];
+                    w2[c] = state[c][k][type][1];
+                }
 
                 for (int i = 0; i < n; ++i)
                 {
-                    const double w = buffer[i] + s.f1 * w1 + s.f2 * w2;
-                    buffer[i] = s.gain * (w + middle * w1 + w2);
-                    w2 = w1;
-                    w1 = w;
+                    for (size_t c = 0; c < NumChannels; ++c)
+                    {
+                        const double w = buffer[i][c] + s.f1 * w1[c] + s.f2 * w2[c];
+                        buffer[i][c] = s.gain * (w + middle * w1[c] + w2[c]);
+                        w2[c] = w1[c];
+                        w1[c] = w;
+                    }
                 }
 
-                state[channel][k][type][0] = w1;
-                state[channel][k][type][1] = w2;
+                for (size_t c = 0; c < NumChannels; ++c)
+                {
+                    state[c][k][type][0] = w1[c];
+                    state[c][k][type][1] = w2[c];
+                }
             }
         }
 
-        for (int i = 0; i < n; ++i)
-            out[start + i] = static_cast<float> (buffer[i]);
+        for (size_t c = 0; c < NumChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                out[c][start + i] = static_cast<float> (buffer[i][c]);
     }
 }

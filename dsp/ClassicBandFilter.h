@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 /** The Butterworth band-pass of one crossover band (filter family 0): a Butterworth high-pass at
     highPassHz and low-pass at lowPassHz of the same order, run as interleaved low- and high-pass
     second-order sections in direct form II, double precision, with state for two channels.
@@ -44,7 +46,8 @@ private:
 
     void updateCoefficients();
     void takeSampleRate (float newSampleRate);
-    void processChannel (int channel, const float* in, float* out, int numSamples) noexcept;
+    template <size_t NumChannels>
+    void processChannels (const float* const* in, float* const* out, int numSamples) noexcept;
 
     float lowPassHz = 5000.0f;
     float highPassHz = 1000.0f;

@@ -8,6 +8,47 @@
 namespace
 {
     constexpr int kBlock = 64;
+    constexpr BiquadSection kIdentitySection {};
+
+    /** Runs one section per lane over n samples of interleaved lanes; a null lane passes unchanged. */
+    template <size_t Lanes>
+    void processLanes (BiquadSection* const* lanes, double (*samples)[Lanes], int n) noexcept
+    {
+        double b0[Lanes], b1[Lanes], b2[Lanes], a1[Lanes], a2[Lanes], z1[Lanes], z2[Lanes];
+
+        for (size_t l = 0; l < Lanes; ++l)
+        {
+            const auto& s = lanes[l] != nullptr ? *lanes[l] : kIdentitySection;
+            b0[l] = s.b0;
+            b1[l] = s.b1;
+            b2[l] = s.b2;
+            a1[l] = s.a1;
+            a2[l] = s.a2;
+            z1[l] = s.z1;
+            z2[l] = s.z2;
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            for (size_t l = 0; l < Lanes; ++l)
+            {
+                const double x = samples[i][l];
+                const double y = b0[l] * x + z1[l];
+                z1[l] = b1[l] * x - a1[l] * y + z2[l];
+                z2[l] = b2[l] * x - a2[l] * y;
+                samples[i][l] = y;
+            }
+        }
+
+        for (size_t l = 0; l < Lanes; ++l)
+        {
+            if (lanes[l] != nullptr)
+            {
+                lanes[l]->z1 = z1[l];
+                lanes[l]->z2 = z2[l];
+            }
+        }
+    }
 
     // Linkwitz-Riley orders 2 and 6 sum to an all-pass only with the high-pass inverted.
     double linkwitzRileySign (int order) noexcept
@@ -264,8 +305,9 @@ void Crossover::processStereo (const float* inLeft, const float* inRight, float*
         return;
     }
 
-    processSections (0, inLeft, bandLeft, numSamples);
-    processSections (1, inRight, bandRight, numSamples);
+    const float* const in[2] { inLeft, inRight };
+    float* const* const out[2] { bandLeft, bandRight };
+    processSections<2> (in, out, numSamples);
 }
 
 void Crossover::processMono (const float* in, float* const* bandOut, int numSamples, float newSampleRate)
@@ -279,37 +321,66 @@ void Crossover::processMono (const float* in, float* const* bandOut, int numSamp
         return;
     }
 
-    processSections (0, in, bandOut, numSamples);
+    float* const* const out[1] { bandOut };
+    processSections<1> (&in, out, numSamples);
 }
 
-void Crossover::processSections (int channel, const float* in, float* const* bandOut, int numSamples) noexcept
+template <size_t NumChannels>
+void Crossover::processSections (const float* const* in, float* const* const* bandOut, int numSamples) noexcept
 {
-    double source[kBlock];
-    double work[kBlock];
+    // Every band and channel is one lane; the lanes run side by side through section s, so their
+    // independent recursions overlap in the processor. Lane = band * NumChannels + channel.
+    constexpr size_t kLanes = NumChannels * size_t (kNumBands);
+    double source[kBlock][NumChannels];
+    double work[kBlock][kLanes];
+    BiquadSection* lanes[kLanes];
+
+    int mostSections = 0;
+    for (const auto& block : bandBlocks)
+        mostSections = std::max (mostSections, block.count);
 
     for (int start = 0; start < numSamples; start += kBlock)
     {
         const int n = std::min (kBlock, numSamples - start);
 
-        for (int i = 0; i < n; ++i)
-            source[i] = in[start + i];
+        for (size_t c = 0; c < NumChannels; ++c)
+            for (int i = 0; i < n; ++i)
+                source[i][c] = in[c][start + i];
 
         for (int s = 0; s < input.count; ++s)
-            input.sections[channel][s].process (source, n);
-
-        for (int b = 0; b < kNumBands; ++b)
         {
-            auto& block = bandBlocks[b];
-            std::copy (source, source + n, work);
+            for (size_t c = 0; c < NumChannels; ++c)
+                lanes[c] = &input.sections[c][s];
 
-            for (int s = 0; s < block.count; ++s)
-                block.sections[channel][s].process (work, n);
+            processLanes<NumChannels> (lanes, source, n);
+        }
 
-            float* out = bandOut[b] + start;
-            const double gain = block.gain;
+        for (int i = 0; i < n; ++i)
+            for (size_t b = 0; b < kNumBands; ++b)
+                for (size_t c = 0; c < NumChannels; ++c)
+                    work[i][b * NumChannels + c] = source[i][c];
 
-            for (int i = 0; i < n; ++i)
-                out[i] = static_cast<float> (work[i] * gain);
+        for (int s = 0; s < mostSections; ++s)
+        {
+            for (size_t b = 0; b < kNumBands; ++b)
+                for (size_t c = 0; c < NumChannels; ++c)
+                    lanes[b * NumChannels + c] = s < bandBlocks[b].count ? &bandBlocks[b].sections[c][s] : nullptr;
+
+            processLanes<kLanes> (lanes, work, n);
+        }
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            const double gain = bandBlocks[b].gain;
+
+            for (size_t c = 0; c < NumChannels; ++c)
+            {
+                float* out = bandOut[c][b] + start;
+                const size_t lane = b * NumChannels + c;
+
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<float> (work[i][lane] * gain);
+            }
         }
     }
 }

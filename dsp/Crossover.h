@@ -86,7 +86,8 @@ private:
 
     void updateBandEdges();
     void designSections();
-    void processSections (int channel, const float* in, float* const* bandOut, int numSamples) noexcept;
+    template <size_t NumChannels>
+    void processSections (const float* const* in, float* const* const* bandOut, int numSamples) noexcept;
     void takeSampleRate (float newSampleRate);
 
     float splits[kNumSplits] { 25.0f, 200.0f, 500.0f, 1000.0f, 22000.0f };
