@@ -1,6 +1,7 @@
 #include "core/VorlithAudioProcessor.h"
 
 #include "core/PresetManager.h"
+#include "editor/VorlithAudioProcessorEditor.h"
 
 #include <cmath>
 #include <limits>
@@ -76,7 +77,7 @@ bool VorlithAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) 
 
 juce::AudioProcessorEditor* VorlithAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VorlithAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -8,8 +8,23 @@
 
 #include <vector>
 
+namespace juce
+{
+    // The message loop's own step; the library is built without modal loops, so tests pump with it.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace testing_support
 {
+    /** Runs the message loop for a while. */
+    inline void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+        while (juce::Time::getMillisecondCounter() < end)
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+    }
+
     class PeerDriver
     {
     public:

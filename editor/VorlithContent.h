@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/VorlithAudioProcessor.h"
+#include "editor/ButtonClasses.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+
+/** The editor window's single child: the whole interface laid out at fixed positions in the
+    1040 x 632 design space. Paints the background, the top bar and the card frames, places
+    every card and button, and runs one refresh per editor tick. */
+class VorlithContent : public juce::Component
+{
+public:
+    VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions);
+    ~VorlithContent() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** One refresh tick: everything derived from the processor's state and feeds. */
+    void refresh();
+
+    void setSelectedBand (int band);
+    void setShownBandEffect (int effectIndex);
+    void updateUndoRedoButtons();
+    void updatePresetLabel();
+
+    /** Set by the editor: shows the about panel. */
+    std::function<void()> onLogoClicked;
+
+    //==============================================================================
+    /** A card's place in the layout until its card is built. */
+    struct CardSlot : juce::Component
+    {
+        explicit CardSlot (const juce::String& title) { setTitle (title); }
+    };
+
+    static constexpr int overHoldMs = 300;
+
+    /** Painted-only areas of the design space. */
+    static juce::Rectangle<int> topBarArea() { return { 0, 0, 1040, 52 }; }
+    static juce::Rectangle<float> displayPanelArea() { return { 16.0f, 60.0f, 812.0f, 242.0f }; }
+
+    /** The logo's click zone, edges included. */
+    static bool isInLogoZone (juce::Point<int> p) { return p.x >= 124 && p.x <= 207 && p.y >= 10 && p.y <= 41; }
+
+    CardSlot frequencyDisplay { "Band display" };
+    juce::TextButton bypassButton { "BYPASS" };
+    NoKeyTextButton optionsButton;
+    IconButton undoButton { IconButton::undo }, redoButton { IconButton::redo };
+    IconButton previousPresetButton { IconButton::previousPreset }, nextPresetButton { IconButton::nextPreset };
+    LockMenuButton lockMenuButton;
+    PresetNameButton presetNameButton;
+    CardSlot saturationCard { "Saturation" };
+    CardSlot filterCard { "Filter" };
+    std::array<std::unique_ptr<CardSlot>, 4> bandCards;
+    CardSlot masterCard { "Master" };
+    CardSlot monoCard { "Mono" };
+    CardSlot crossoverTags { "Crossovers" };
+
+    /** Whether the limiter's over indicator is lit. */
+    bool overLit = false;
+
+private:
+    static juce::Rectangle<int> bandCardArea (int band) { return { 16 + 205 * band, 314, 197, 306 }; }
+
+    VorlithAudioProcessor& processorRef;
+    juce::AudioProcessorValueTreeState& parameters;
+    int selectedBand = 1;
+    juce::uint32 lastClipTime = 0;
+    int lastChangeCount = -1;
+    int lastLevelViewDb = -1;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithContent)
+};

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "PeerDriver.h"
+#include "core/VorlithAudioProcessor.h"
+#include "editor/VorlithAudioProcessorEditor.h"
+#include "ui/look/Palette.h"
+
+using testing_support::ParameterRecorder;
+using testing_support::PeerDriver;
+
+namespace
+{
+    struct EditorTest : ::testing::Test
+    {
+        std::unique_ptr<VorlithAudioProcessorEditor> openEditor()
+        {
+            auto editor = std::unique_ptr<VorlithAudioProcessorEditor> (
+                dynamic_cast<VorlithAudioProcessorEditor*> (processor.createEditorIfNeeded()));
+            EXPECT_NE (editor, nullptr);
+            return editor;
+        }
+
+        void closeEditor (std::unique_ptr<VorlithAudioProcessorEditor>& editor)
+        {
+            processor.editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+
+        float value (const char* id) { return processor.parameters.getParameter (id)->getValue(); }
+
+        VorlithAudioProcessor processor;
+    };
+
+    juce::Colour pixel (const juce::Image& image, float x, float y, float scale)
+    {
+        return image.getPixelAt ((int) (x * scale), (int) (y * scale));
+    }
+}
+
+TEST_F (EditorTest, OpensAtTheDesignSizeAndScales)
+{
+    auto editor = openEditor();
+    EXPECT_EQ (editor->getWidth(), 1040);
+    EXPECT_EQ (editor->getHeight(), 632);
+    ASSERT_NE (editor->getContent(), nullptr);
+    EXPECT_EQ (editor->getContent()->getBounds(), juce::Rectangle<int> (0, 0, 1040, 632));
+
+    editor->setWindowScale (0.75f);
+    EXPECT_EQ (editor->getWidth(), 780);
+    EXPECT_EQ (editor->getHeight(), 474);
+
+    editor->setWindowScale (10.0f);
+    EXPECT_EQ (editor->getWidth(), editor->getMaxEditorWidth());
+
+    editor->setWindowScale (1.25f);
+    EXPECT_EQ (editor->getWidth(), 1300);
+    EXPECT_EQ (editor->getHeight(), 790);
+    EXPECT_EQ (processor.editorWidth, 1300);
+
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, MaximumWidthFollowsTheDisplay)
+{
+    auto editor = openEditor();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+
+    const int byWidth = display->userArea.getWidth() - 16;
+    const int byHeight = (display->userArea.getHeight() - 48) * 1040 / 632;
+    EXPECT_EQ (editor->getMaxEditorWidth(), juce::jlimit (780, 1560, std::min (byWidth, byHeight)));
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, TheNextEditorOpensAtTheRememberedWidth)
+{
+    auto editor = openEditor();
+    editor->setWindowScale (1.5f);
+    const int expected = std::min (1560, editor->getMaxEditorWidth());
+    EXPECT_EQ (editor->getWidth(), expected);
+    closeEditor (editor);
+
+    editor = openEditor();
+    EXPECT_EQ (editor->getWidth(), expected);
+    closeEditor (editor);
+
+    processor.editorWidth = 500;
+    editor = openEditor();
+    EXPECT_EQ (editor->getWidth(), 780);
+    EXPECT_EQ (editor->getHeight(), 474);
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, CtrlKeysReachTheEditorOverTopBarButtons)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+    editor->grabKeyboardFocus();
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', 0, 'z')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::altModifier, 'z')));
+
+    // A click on the options button takes no focus; Ctrl+Z pressed afterwards reaches the editor.
+    driver.click (driver.pointIn (content.optionsButton, { 10, 10 }));
+    EXPECT_FALSE (content.optionsButton.hasKeyboardFocus (false));
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl, 'z')));
+    EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, BypassButtonIsOneGestureOnTheBypassParameter)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+    ParameterRecorder recorder (*processor.parameters.getParameter ("Bypass"));
+
+    driver.click (driver.pointIn (content.bypassButton, { 40, 16 }));
+    EXPECT_FLOAT_EQ (value ("Bypass"), 1.0f);
+    EXPECT_EQ (recorder.count ("begin"), 1);
+    EXPECT_EQ (recorder.count ("end"), 1);
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, OverIndicatorHoldsAfterAClip)
+{
+    auto editor = openEditor();
+    auto& content = *editor->getContent();
+    content.refresh();
+    EXPECT_FALSE (content.overLit);
+
+    processor.outputClipped = true;
+    content.refresh();
+    EXPECT_TRUE (content.overLit);
+    content.refresh();
+    EXPECT_TRUE (content.overLit);
+
+    juce::Thread::sleep (320);
+    content.refresh();
+    EXPECT_FALSE (content.overLit);
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, RendersTheLayoutAtTwoScales)
+{
+    auto editor = openEditor();
+    const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+
+    for (const float scale : { 1.0f, 1.5f })
+    {
+        editor->setWindowScale (scale);
+        ASSERT_EQ (editor->getWidth(), juce::roundToInt (1040 * scale));
+
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+        const auto file = folder.getChildFile ("editor-" + juce::String (juce::roundToInt (scale * 100)) + ".png");
+        file.deleteFile();
+        {
+            juce::FileOutputStream stream (file);
+            ASSERT_TRUE (stream.openedOk());
+            ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
+        }
+
+        // Top bar, its divider line and the panel behind the cards.
+        EXPECT_EQ (pixel (image, 774, 30, scale), juce::Colour (0xff0d1015));
+        EXPECT_EQ (pixel (image, 774, 51.2f, scale), juce::Colour (0xff1e2530));
+        EXPECT_EQ (pixel (image, 1038.5f, 310, scale), juce::Colour (0xff12161d));
+
+        // The display panel's card edge is lighter and bluer than the panel around it.
+        const auto edge = pixel (image, 16.2f, 180, scale);
+        const auto inside = pixel (image, 19, 180, scale);
+        EXPECT_GT (edge.getBrightness(), pixel (image, 1038.5f, 310, scale).getBrightness());
+        EXPECT_GT (edge.getBlue(), edge.getRed());
+        EXPECT_NE (edge, inside);
+
+        // The product name is drawn in bright text in the top bar.
+        float brightest = 0.0f;
+        for (float x = 16; x < 100; x += 1.0f)
+            for (float y = 16; y < 36; y += 1.0f)
+                brightest = std::max (brightest, pixel (image, x, y, scale).getBrightness());
+        EXPECT_GT (brightest, 0.8f);
+    }
+
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, OpensAndClosesRepeatedlyWhileAudioRuns)
+{
+    processor.prepareToPlay (48000.0, 256);
+    std::atomic<bool> running { true };
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        while (running)
+        {
+            buffer.clear();
+            const juce::ScopedLock lock (processor.getCallbackLock());
+            processor.processBlock (buffer, midi);
+        }
+    });
+
+    for (int i = 0; i < 20; ++i)
+    {
+        auto editor = openEditor();
+        PeerDriver driver (*editor);
+        testing_support::pumpMessages (40);
+        closeEditor (editor);
+    }
+
+    running = false;
+    audio.join();
+}

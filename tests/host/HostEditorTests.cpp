@@ -1,0 +1,137 @@
+#include "host/PluginHost.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    /** Audio blocks on a thread of their own for as long as the object lives, as a host plays. */
+    struct AudioThread
+    {
+        explicit AudioThread (juce::AudioPluginInstance& p) : instance (p), thread ([this] { run(); }) {}
+
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            juce::Random random (1);
+
+            while (running)
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < buffer.getNumSamples(); ++i)
+                        buffer.setSample (ch, i, random.nextFloat() * 0.5f - 0.25f);
+
+                instance.processBlock (buffer, midi);
+                ++blocks;
+                std::this_thread::sleep_for (std::chrono::milliseconds (2));
+            }
+        }
+
+        juce::AudioPluginInstance& instance;
+        std::atomic<bool> running { true };
+        std::atomic<int> blocks { 0 };
+        std::thread thread;
+    };
+
+    /** The plug-in's editor in a host window of its own, on the desktop. */
+    std::unique_ptr<juce::AudioProcessorEditor> openWindow (juce::AudioPluginInstance& instance)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (instance.createEditorIfNeeded());
+        if (window == nullptr)
+            return nullptr;
+
+        window->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window->setVisible (true);
+        host::pumpMessages (60);
+        return window;
+    }
+
+    void closeWindow (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& window)
+    {
+        instance.editorBeingDeleted (window.get());
+        window.reset();
+        host::pumpMessages (10);
+    }
+}
+
+TEST (HostEditor, OpensAtTheDesignSizeAndFollowsHostResizes)
+{
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 1040);
+    EXPECT_EQ (window->getHeight(), 632);
+
+    // A host resize at the window's own ratio is taken as it is.
+    window->setSize (1300, 790);
+    host::pumpMessages (60);
+    EXPECT_EQ (window->getWidth(), 1300);
+    EXPECT_EQ (window->getHeight(), 790);
+
+    // Too small or too large is constrained to the limits at the fixed ratio. The framework's VST3
+    // wrapper rounds the constrained size up to whole pixels, which may add one pixel at a limit.
+    window->setSize (2400, 1400);
+    host::pumpMessages (60);
+    EXPECT_NEAR (window->getWidth(), 1560, 1);
+    EXPECT_NEAR (window->getHeight(), 948, 1);
+
+    window->setSize (400, 200);
+    host::pumpMessages (60);
+    EXPECT_NEAR (window->getWidth(), 780, 1);
+    EXPECT_NEAR (window->getHeight(), 474, 1);
+
+    window->setSize (1040, 632);
+    host::pumpMessages (60);
+    closeWindow (*instance, window);
+
+    // The next window opens at the width the last one had.
+    window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 1040);
+    EXPECT_EQ (window->getHeight(), 632);
+    closeWindow (*instance, window);
+
+    auto other = host::load();
+    ASSERT_NE (other, nullptr);
+    window = openWindow (*other);
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 1040);
+    window->setSize (1300, 790);
+    host::pumpMessages (60);
+    closeWindow (*other, window);
+
+    window = openWindow (*other);
+    EXPECT_EQ (window->getWidth(), 1300);
+    EXPECT_EQ (window->getHeight(), 790);
+    closeWindow (*other, window);
+}
+
+TEST (HostEditor, OpensAndClosesManyTimesWhileAudioRuns)
+{
+    auto instance = host::load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    AudioThread audio (*instance);
+
+    for (int i = 0; i < 15; ++i)
+    {
+        auto window = openWindow (*instance);
+        ASSERT_NE (window, nullptr);
+        EXPECT_EQ (window->getWidth(), 1040);
+        closeWindow (*instance, window);
+    }
+
+    EXPECT_GT (audio.blocks.load(), 0);
+}
