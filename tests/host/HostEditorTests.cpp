@@ -57,6 +57,9 @@ namespace
 
     void closeWindow (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& window)
     {
+        // The host's embedding component answers X configure events with asynchronous calls that
+        // must not outlive it: let those run before the window goes.
+        host::pumpMessages (150);
         instance.editorBeingDeleted (window.get());
         window.reset();
         host::pumpMessages (10);
