@@ -80,16 +80,16 @@ bool VorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (code == 'Z' || code == 'z')
     {
         if (mods.isShiftDown())
-            redo();
+            processorRef.editHistory.redo();
         else
-            undo();
+            processorRef.editHistory.undo();
 
         return true;
     }
 
     if (code == 'Y' || code == 'y')
     {
-        redo();
+        processorRef.editHistory.redo();
         return true;
     }
 
@@ -104,7 +104,7 @@ void VorlithAudioProcessorEditor::timerCallback()
 
 void VorlithAudioProcessorEditor::updateTooltipWindow()
 {
-    const bool wanted = tooltipsWanted();
+    const bool wanted = processorRef.levelViewPreferences != nullptr && processorRef.levelViewPreferences->showTooltips.load();
 
     if (wanted && tooltipWindow == nullptr)
         tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
@@ -147,19 +147,6 @@ void VorlithAudioProcessorEditor::showOptionsMenu()
 
 void VorlithAudioProcessorEditor::showAboutPanel()
 {
-}
-
-void VorlithAudioProcessorEditor::undo()
-{
-}
-
-void VorlithAudioProcessorEditor::redo()
-{
-}
-
-bool VorlithAudioProcessorEditor::tooltipsWanted() const
-{
-    return true;
 }
 
 void VorlithAudioProcessorEditor::detachMenuBarKeys()

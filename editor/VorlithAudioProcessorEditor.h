@@ -45,9 +45,6 @@ public:
 private:
     void timerCallback() override;
     void detachMenuBarKeys();
-    void undo();
-    void redo();
-    bool tooltipsWanted() const;
 
     qorv::host::MenuBarKeys menuBarKeys;
     juce::Component::SafePointer<juce::Component> menuBarKeysTarget;

@@ -1,5 +1,7 @@
 #include "editor/VorlithContent.h"
 
+#include "core/PresetManager.h"
+
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -34,8 +36,11 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     redoButton.setTitle ("Redo");
     undoButton.setTooltip ("Undo (Ctrl+Z)");
     redoButton.setTooltip ("Redo (Ctrl+Y)");
+    undoButton.onClick = [this] { processorRef.editHistory.undo(); };
+    redoButton.onClick = [this] { processorRef.editHistory.redo(); };
     addAndMakeVisible (undoButton);
     addAndMakeVisible (redoButton);
+    processorRef.editHistory.onChange = [this] { updateUndoRedoButtons(); };
     updateUndoRedoButtons();
 
     for (auto* button : { static_cast<juce::Button*> (&previousPresetButton), static_cast<juce::Button*> (&presetNameButton),
@@ -46,6 +51,16 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     nextPresetButton.setTitle ("Next preset");
     presetNameButton.setTitle ("Presets");
     presetNameButton.setTooltip ("Load, save, or delete presets");
+    previousPresetButton.onClick = [this]
+    {
+        processorRef.presetManager->stepPreset (-1);
+        updatePresetLabel();
+    };
+    nextPresetButton.onClick = [this]
+    {
+        processorRef.presetManager->stepPreset (1);
+        updatePresetLabel();
+    };
 
     lockMenuButton.setTitle ("Preset locks");
     lockMenuButton.setTooltip ("Preset locks: what stays as it is when you change presets");
@@ -90,6 +105,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
 VorlithContent::~VorlithContent()
 {
+    processorRef.editHistory.onChange = nullptr;
     bypassAttachment.reset();
 }
 
@@ -171,6 +187,13 @@ void VorlithContent::refresh()
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
 
+    const int changeCount = processorRef.presetManager->changeCount.load();
+    if (changeCount != lastChangeCount)
+    {
+        lastChangeCount = changeCount;
+        updatePresetLabel();
+    }
+
     updateUndoRedoButtons();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
@@ -206,11 +229,11 @@ void VorlithContent::setShownBandEffect (int effectIndex)
 
 void VorlithContent::updateUndoRedoButtons()
 {
-    undoButton.setEnabled (false);
-    redoButton.setEnabled (false);
+    undoButton.setEnabled (processorRef.editHistory.canUndo());
+    redoButton.setEnabled (processorRef.editHistory.canRedo());
 }
 
 void VorlithContent::updatePresetLabel()
 {
-    presetNameButton.setButtonText ({});
+    presetNameButton.setButtonText (processorRef.presetManager->getCurrentPresetName());
 }

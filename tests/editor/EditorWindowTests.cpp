@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PeerDriver.h"
+#include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
 #include "editor/VorlithAudioProcessorEditor.h"
 #include "ui/look/Palette.h"
@@ -24,6 +25,15 @@ namespace
         {
             processor.editorBeingDeleted (editor.get());
             editor.reset();
+        }
+
+        /** One edit as a control makes it: a complete change gesture. */
+        void edit (const char* id, float normalised)
+        {
+            auto* parameter = processor.parameters.getParameter (id);
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (normalised);
+            parameter->endChangeGesture();
         }
 
         float value (const char* id) { return processor.parameters.getParameter (id)->getValue(); }
@@ -91,22 +101,65 @@ TEST_F (EditorTest, TheNextEditorOpensAtTheRememberedWidth)
     closeEditor (editor);
 }
 
-TEST_F (EditorTest, CtrlKeysReachTheEditorOverTopBarButtons)
+TEST_F (EditorTest, UndoAndRedoKeys)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+
+    const float before = value ("Mix");
+    edit ("Mix", 0.25f);
+    ASSERT_FLOAT_EQ (value ("Mix"), 0.25f);
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto shift = juce::ModifierKeys::shiftModifier;
+    const auto alt = juce::ModifierKeys::altModifier;
+
+    // Without Ctrl, keys go on to the host.
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', 0, 'z')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('Z', shift, 'Z')));
+    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', alt, 'z')));
+    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl, 'z')));
+    EXPECT_FLOAT_EQ (value ("Mix"), before);
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl | shift, 'Z')));
+    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl | alt, 'z')));
+    EXPECT_FLOAT_EQ (value ("Mix"), before);
+    EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
+    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+
+    // An empty stack still consumes the key.
+    EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, TopBarButtonsLeaveTheKeysToTheEditor)
 {
     auto editor = openEditor();
     PeerDriver driver (*editor);
     auto& content = *editor->getContent();
+
+    edit ("Mix", 0.4f);
     editor->grabKeyboardFocus();
+    content.refresh();
+    ASSERT_TRUE (content.undoButton.isEnabled());
+    EXPECT_FALSE (content.redoButton.isEnabled());
 
-    const auto ctrl = juce::ModifierKeys::ctrlModifier;
-    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', 0, 'z')));
-    EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', juce::ModifierKeys::altModifier, 'z')));
-
-    // A click on the options button takes no focus; Ctrl+Z pressed afterwards reaches the editor.
+    // A click on the options button takes no focus; Ctrl+Z pressed afterwards undoes.
     driver.click (driver.pointIn (content.optionsButton, { 10, 10 }));
     EXPECT_FALSE (content.optionsButton.hasKeyboardFocus (false));
-    EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl, 'z')));
-    EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value ("Mix"), 1.0f);
+
+    content.refresh();
+    EXPECT_FALSE (content.undoButton.isEnabled());
+    EXPECT_TRUE (content.redoButton.isEnabled());
+
+    // The redo button redoes.
+    driver.pause();
+    driver.click (driver.pointIn (content.redoButton, { 15, 16 }));
+    EXPECT_FLOAT_EQ (value ("Mix"), 0.4f);
     closeEditor (editor);
 }
 
@@ -121,6 +174,49 @@ TEST_F (EditorTest, BypassButtonIsOneGestureOnTheBypassParameter)
     EXPECT_FLOAT_EQ (value ("Bypass"), 1.0f);
     EXPECT_EQ (recorder.count ("begin"), 1);
     EXPECT_EQ (recorder.count ("end"), 1);
+    EXPECT_TRUE (processor.editHistory.canUndo());
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, TooltipWindowFollowsThePreference)
+{
+    auto editor = openEditor();
+    auto& preferences = *processor.levelViewPreferences;
+    const bool was = preferences.showTooltips.load();
+
+    preferences.showTooltips = true;
+    editor->updateTooltipWindow();
+    EXPECT_NE (editor->getTooltipWindow(), nullptr);
+
+    preferences.showTooltips = false;
+    editor->updateTooltipWindow();
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+
+    preferences.showTooltips = was;
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, PresetStepsAndTheNameFollow)
+{
+    ASSERT_TRUE (processor.presetManager->loadPreset ("Basic"));
+    processor.editHistory.clear();
+
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+    EXPECT_EQ (content.presetNameButton.getButtonText(), "Basic");
+    EXPECT_FALSE (content.undoButton.isEnabled());
+
+    driver.click (driver.pointIn (content.nextPresetButton, { 15, 15 }));
+    const auto next = processor.presetManager->getCurrentPresetName();
+    EXPECT_NE (next, "Basic");
+    EXPECT_EQ (content.presetNameButton.getButtonText(), next);
+    EXPECT_TRUE (content.undoButton.isEnabled());
+
+    // A load made elsewhere reaches the label on the next tick.
+    ASSERT_TRUE (processor.presetManager->loadPreset ("Basic"));
+    content.refresh();
+    EXPECT_EQ (content.presetNameButton.getButtonText(), "Basic");
     closeEditor (editor);
 }
 
