@@ -86,6 +86,13 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     prepareBuffers (maximumExpectedSamplesPerBlock);
 
+    // Crossovers: crossover and dryCrossover take the rate, then clear their states.
+    dryPathActive = false;
+    // Band effects: both instances of each band's crusher, chorus and reverb prepared, then their
+    // mixes given with snap.
+    // Stereo stage: setSampleRate, then reset.
+    // Tight filters: rate, scratch space, ramps re-timed and jumped, modes applied, design (force), reset.
+
     for (auto& oversampler : oversamplers)
         oversampler->initProcessing ((size_t) chunkCapacity);
 
@@ -98,12 +105,26 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     for (auto& oversampler : oversamplers)
         oversampler->reset();
 
-    const auto rampSteps = (int) std::floor (0.03 * sampleRate);
-    bypassSmoother.reset (rampSteps);
+    // Saturation: setSampleRate (sampleRate * oversampling factor), Sat Mix jumped to "Sat Mix".
+
+    auto rampSteps = [this] (double seconds) { return (int) std::floor (seconds * sampleRate); };
+    auto finiteOr = [] (float value, float fallback) { return std::isfinite (value) ? value : fallback; };
+
+    levelCompensation.reset (rampSteps (0.02));
+    levelCompensationDirty = false;
+    updateLevelCompensation();
+    levelCompensation.setCurrentAndTargetValue (levelCompensation.getTargetValue());
+
+    mixSmoother.reset (rampSteps (0.03));
+    mixSmoother.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, finiteOr (rawParameterValues[kMix]->load(), 1.0f)));
+
+    bypassSmoother.reset (rampSteps (0.03));
     bypassSmoother.setCurrentAndTargetValue (rawParameterValues[kBypass]->load() >= 0.5f ? 0.0f : 1.0f);
 
     prepareBypassDelay();
     snapSmoothersPending = true;
+
+    // Stereo stage: high quality from "Spread HQ" (index kSpreadHq), whose raw value is then cached.
 
     const int latency = getTotalLatencySamples();
     if (latency != reportedLatency)
@@ -115,11 +136,7 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
 void VorlithAudioProcessor::reset()
 {
-    for (auto& oversampler : oversamplers)
-        oversampler->reset();
-
-    resetBandFx();
-    prepareBypassDelay();
+    resetEngineStates (true);
 }
 
 //==============================================================================
@@ -141,7 +158,7 @@ void VorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     if (snapSmoothersPending)
     {
-        bypassSmoother.setCurrentAndTargetValue (bypassSmoother.getTargetValue());
+        snapEngineRamps();
         snapSmoothersPending = false;
     }
 
@@ -156,8 +173,18 @@ void VorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
         const int n = std::min (numSamples - start, chunkCapacity);
         processChunk (channels, numChannels, start, n);
 
+        if (outputGain.hasClipped())
+            outputClipped.store (true);
+
         if (! chunkIsFinite (channels, numChannels, start, n))
-            recoverFromNonFiniteChunk (channels, numChannels, start, n);
+        {
+            // Back to silence: filter, oversampler, delay and band-effect states are cleared; the
+            // stereo and saturation stages, the ramps and the display feeds keep theirs.
+            resetEngineStates (false);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                juce::FloatVectorOperations::clear (channels[ch] + start, n);
+        }
     }
 }
 
@@ -174,18 +201,6 @@ void VorlithAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buff
     } restore { hostBypassed, wasBypassed };
 
     processBlock (buffer, midi);
-}
-
-void VorlithAudioProcessor::recoverFromNonFiniteChunk (float* const* channels, int numChannels, int start, int n)
-{
-    for (auto& oversampler : oversamplers)
-        oversampler->reset();
-
-    prepareBypassDelay();
-    resetBandFx();
-
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::clear (channels[ch] + start, n);
 }
 
 //==============================================================================

@@ -4,6 +4,9 @@
 #include "core/LevelViewPreferences.h"
 #include "core/NonParameterSettings.h"
 #include "core/ParameterLayout.h"
+#include "dsp/BandMixer.h"
+#include "dsp/DisplayFeeds.h"
+#include "dsp/GainStage.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -11,6 +14,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PresetManager;
 
@@ -90,13 +94,13 @@ public:
     /** Hands every parameter whose raw value changed since the last block to applyParameter. */
     void applyChangedParameters();
 
-    /** Applies one plain parameter value to the engine. Non-finite values are ignored. */
+    /** Applies one plain parameter value to the engine. Non-finite values and unknown indices are ignored. */
     void applyParameter (int index, float value);
 
-    /** Renders samples [start, start + n) of the given channels in place; n <= chunkCapacity. */
+    /** Renders samples [start, start + n) of the given channels (1 or 2) in place; n <= chunkCapacity. */
     void processChunk (float* const* channels, int numChannels, int start, int n);
 
-    /** Grows the working buffers to requestedSize samples when that exceeds chunkCapacity. */
+    /** Grows the working buffers to requestedSize samples (at least 1) when that exceeds chunkCapacity. */
     void prepareBuffers (int requestedSize);
 
     /** Sizes and clears the bypass delay rings. */
@@ -105,7 +109,14 @@ public:
     /** The latency the host must be told, in samples. */
     int getTotalLatencySamples() const;
 
-    /** Sets the target of the level-compensation ramp. */
+    /** The rounded latency of the active band oversampler; 0 when oversampling is off. */
+    int getBandOversamplerLatency() const;
+
+    /** Selects the oversampling factor (0 off, 1 2x, 2 4x); stays off until the first prepare.
+        Returns true when the effective choice changed. */
+    bool setOversampling (int choice);
+
+    /** Sets the target of the level-compensation ramp from the filter family and order. */
     void updateLevelCompensation();
 
     /** Clears every band effect's state. */
@@ -132,22 +143,47 @@ public:
     EditHistory editHistory;
 
     //==============================================================================
-    // Engine block.
+    // Engine block. Stages are listed in signal order; see processChunk in dsp/SignalChain.cpp.
+    GainStage inputGain;
+    BandMixer bandMixer;
+    GainStage outputGain;
+
+    /** Working buffers, sized by prepareBuffers: the wet bands, the dry path's bands, the dry input,
+        the dry sum, the input delayed by the latency, and one chunk of each ramp's values. */
+    std::array<juce::AudioBuffer<float>, kNumBands> bandBuffers;
+    std::array<juce::AudioBuffer<float>, kNumBands> dryBandBuffers;
+    juce::AudioBuffer<float> dryInput, drySum, delayedInput, mixRamp, compensationRamp;
+    std::array<juce::AudioBuffer<float>, kNumBands> spreadFeeds;
+
+    using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    LinearRamp mixSmoother { 1.0f };
+    LinearRamp levelCompensation { 1.0f };
+
+    float saturationInputDb = 0.0f;
+    float spreadAmount = 0.0f;
+
     std::atomic<bool> classic12Level { false };
     std::atomic<bool> levelCompensationDirty { false };
     std::atomic<int> presetLocks { 0 };
 
-    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> bypassSmoother { 1.0f };
+    LinearRamp bypassSmoother { 1.0f };
+    std::array<std::vector<float>, 2> bypassDelay;
+    int bypassDelayMask = 0;
+    int bypassDelayWrite = 0;
     bool hostBypassed = false;
+    bool dryPathActive = false;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
-    int oversamplingIndex = 0;
+    std::atomic<int> oversamplingIndex { 0 };
     bool oversamplersPrepared = false;
     bool snapSmoothersPending = true;
     int chunkCapacity = 0;
     double sampleRate = 44100.0;
 
+    /** Display feeds: set on the audio thread, read by the interface without a lock. */
     std::atomic<bool> outputClipped { false };
+    AnalyserRing inputAnalyser, outputAnalyser;
+    PeakLatch inputPeaks, outputPeaks;
 
 private:
     /** Tells the host that a setting outside the parameters changed, so it marks the project modified. */
@@ -156,8 +192,39 @@ private:
     /** Adds or removes this processor as a listener of the shared preferences. */
     void listenToPreferences (bool shouldListen);
 
-    /** Silences a chunk that produced NaN or infinity and clears the states that carry it. */
-    void recoverFromNonFiniteChunk (float* const* channels, int numChannels, int start, int n);
+    //==============================================================================
+    // The chain's steps (dsp/SignalChain.cpp).
+    void delayInputForBypass (const float* const* input, int numChannels, int n);
+    void processBandsOversampled (int numChannels, int n);
+    void runDryPath (int numChannels, int n, bool applyCompensation, double rate);
+    void applyBypassCrossfade (float* const* io, int numChannels, int n);
+    void clearBypassDelay();
+    void snapEngineRamps();
+
+    /** Clears filter, oversampler, delay and band-effect states; the stereo stage only when asked
+        (a reset clears it, recovering from a non-finite chunk does not). */
+    void resetEngineStates (bool includingStereo);
+
+    // Places where the stages that are built as separate types join the chain.
+    void splitBands (const float* const* input, int numChannels, int n, double rate);
+    void splitDryBands (int numChannels, int n, double rate);
+    int crossoverFamily() const;
+    int crossoverOrder() const;
+    void processBandFxPre (int numChannels, int n);
+    void saturateBands (juce::AudioBuffer<float>* bands, int numChannels, int n);
+    void processBandFxPost (int numChannels, int n, const float** spreadFeedPointers);
+    void processBandFxPostMono (int n);
+    void processStereoBands (int n, const float* const* spreadFeedPointers);
+    void processStereoDry (float* const* dry, int numChannels, int n);
+    void delayMonoWet (float* wet, int n);
+    void updateTightRouting();
+    void processTightBands (int numChannels, int n);
+    void processTightDry (float* const* dry, int numChannels, int n);
+    void resetDryPathStages();
+    void resetFilterStates();
+    void resetStereoStage();
+    int stereoHighQualityLength() const;
+    bool stereoHighQualityOn() const;
 
     int reportedLatency = 0;
 

@@ -2,6 +2,80 @@
 
 #include <cmath>
 
+// Parameter values reach the engine here: one handler per parameter index, looked up in a table.
+// Each handler converts the plain value (dB to gain, rounding, clamping, switch threshold) and calls
+// the setter of the stage that consumes it. Indices whose stage is not part of the chain keep
+// the handler that ignores the value.
+
+namespace
+{
+    using Processor = VorlithAudioProcessor;
+    using Handler = void (*) (Processor&, int index, float value);
+
+    /** Nearest integer, halves to the even neighbour, for choice and integer parameters. */
+    int rounded (float value) noexcept
+    {
+        const float limited = juce::jlimit (-1.0e6f, 1.0e6f, value);
+        const float below = std::floor (limited);
+        const float fraction = limited - below;
+        const bool belowIsOdd = std::fmod (below, 2.0f) != 0.0f;
+        return (int) below + ((fraction > 0.5f || (fraction == 0.5f && belowIsOdd)) ? 1 : 0);
+    }
+
+    bool isOn (float value) noexcept { return value >= 0.5f; }
+
+    void ignore (Processor&, int, float) {}
+
+    constexpr std::array<Handler, kNumParameters> makeDispatchTable()
+    {
+        std::array<Handler, kNumParameters> table {};
+
+        for (auto& handler : table)
+            handler = ignore;
+
+        // kBypass: read by processBlock for the bypass target. kIoLink: used by the interface only.
+
+        table[kMasterGainPre]  = [] (Processor& p, int, float v) { p.inputGain.setGainDb (v); };
+        table[kMasterGainPost] = [] (Processor& p, int, float v) { p.outputGain.setGainDb (v); };
+
+        // Crossover: kFreq1 .. kFreq1 + 4 and kOverlap on both crossovers.
+        table[kFilterOrder] = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
+        table[kFilterType]  = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
+
+        // Saturation: kDistortionShape, kDistortionType, kDistortionThreshold, kBandGainPre1..4,
+        // kBandGainPost1..4, kBandBypass1..4, kSoftCompensation, kSatMix.
+        table[kSaturationInput] = [] (Processor& p, int, float v) { p.saturationInputDb = v; };
+
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            table[(size_t) (kBandSolo1 + b)] = [] (Processor& p, int i, float v) { p.bandMixer.setSolo (i - kBandSolo1, isOn (v)); };
+            table[(size_t) (kBandMute1 + b)] = [] (Processor& p, int i, float v) { p.bandMixer.setMute (i - kBandMute1, isOn (v)); };
+        }
+
+        table[kLimiter] = [] (Processor& p, int, float v) { p.outputGain.setLimiterOn (isOn (v)); };
+
+        // Stereo stage: kSpread1..4, kMonoBelow, kWidth1..4, kSourceMonoBelow, kSpreadHq.
+        table[kSpreadAmount] = [] (Processor& p, int, float v) { p.spreadAmount = juce::jlimit (0.0f, 1.0f, v); };
+
+        table[kMix] = [] (Processor& p, int, float v) { p.mixSmoother.setTargetValue (juce::jlimit (0.0f, 1.0f, v)); };
+
+        table[kOversampling] = [] (Processor& p, int, float v)
+        {
+            if (p.setOversampling (rounded (v)))
+                p.triggerAsyncUpdate();
+        };
+
+        // Band effects: kCrushAmount .. kReverbAllOn, and the 116 band effect parameters through
+        // setBandFxParameter ((index - kFirstBandFxParameter) / kBandFxParameterCount, ... % ..., value).
+
+        // Tight filters: kTightHpOn .. kTightLpSlope recompute both modes from the cached values.
+
+        return table;
+    }
+
+    constexpr auto dispatchTable = makeDispatchTable();
+}
+
 void VorlithAudioProcessor::applyChangedParameters()
 {
     for (int i = 0; i < kNumParameters; ++i)
@@ -21,4 +95,6 @@ void VorlithAudioProcessor::applyParameter (int index, float value)
 {
     if (! juce::isPositiveAndBelow (index, kNumParameters) || ! std::isfinite (value))
         return;
+
+    dispatchTable[(size_t) index] (*this, index, value);
 }

@@ -1,36 +1,461 @@
 #include "core/VorlithAudioProcessor.h"
 
-// The chain's frame. Until the stages land, a chunk passes through unchanged.
+#include <cmath>
 
-void VorlithAudioProcessor::processChunk (float* const* channels, int numChannels, int start, int n)
+// The signal chain, one chunk at a time. The order of the steps is the order of the signal:
+//
+//   input delay for bypass -> input gain -> split into four bands -> Pre band effects -> saturation
+//   (oversampled or not) -> Post band effects -> stereo stage -> tight filters -> band sum -> level
+//   compensation -> dry/wet blend with output gain and limiter -> bypass crossfade -> output feeds
+//
+// Stages that are built as separate types join through the small functions at the end of this file
+// ("Stage places"): each one is called exactly once per chunk at its place in processChunk.
+
+namespace
 {
-    // Multiplying under the no-denormals scope flushes denormal input to zero.
-    for (int ch = 0; ch < numChannels; ++ch)
-        juce::FloatVectorOperations::multiply (channels[ch] + start, 1.0f, n);
+    void multiply (float* const* channels, int numChannels, const float* gains, int n) noexcept
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::multiply (channels[ch], gains, n);
+    }
+
+    void fillRamp (juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, float* values, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            values[i] = ramp.getNextValue();
+    }
 }
 
+//==============================================================================
+void VorlithAudioProcessor::processChunk (float* const* channels, int numChannels, int start, int n)
+{
+    jassert (numChannels == 1 || numChannels == 2);
+    jassert (n <= chunkCapacity);
+
+    if (n <= 0 || numChannels < 1 || numChannels > 2)
+        return;
+
+    float* const io[2] = { channels[0] + start, channels[numChannels - 1] + start };
+
+    // Multiplying under the no-denormals scope flushes denormal input to zero, also on the paths
+    // that only copy it (dry and bypass).
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply (io[ch], 1.0f, n);
+
+    // 1. The rate the host runs at now; the crossovers redesign when it changed.
+    const double hostRate = getSampleRate();
+    const double rate = hostRate > 0.0 ? hostRate : sampleRate;
+
+    // 2. Which of the optional paths run in this chunk.
+    const bool bypassFadeActive = bypassSmoother.isSmoothing() || bypassSmoother.getTargetValue() < 1.0f;
+    const bool dryActive = mixSmoother.isSmoothing() || mixSmoother.getTargetValue() < 1.0f;
+
+    // 3. The untouched input, for the dry path and the bypass.
+    if (bypassFadeActive || dryActive)
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (dryInput.getWritePointer (ch), io[ch], n);
+
+    // 4. The input delayed by the reported latency, always kept running.
+    delayInputForBypass (io, numChannels, n);
+
+    // 5. A dry path that was idle starts from cleared states.
+    if (dryActive && ! dryPathActive)
+    {
+        resetDryPathStages();
+        dryPathActive = true;
+    }
+    else if (! dryActive)
+    {
+        dryPathActive = false;
+    }
+
+    // 6. Level compensation, skipped while its gain is exactly 1.
+    const bool applyCompensation = levelCompensation.isSmoothing() || levelCompensation.getTargetValue() != 1.0f;
+    if (applyCompensation)
+        fillRamp (levelCompensation, compensationRamp.getWritePointer (0), n);
+
+    // 7. Band edges and activity for the tight filters.
+    updateTightRouting();
+
+    // 8. Input gain and the input feeds.
+    inputGain.processInput (io, numChannels, n);
+    inputAnalyser.push (io, numChannels, n);
+    inputPeaks.push (io, numChannels, n);
+
+    // 9. Split, Pre band effects, saturation.
+    splitBands (io, numChannels, n, rate);
+    processBandFxPre (numChannels, n);
+
+    if (oversamplingIndex.load (std::memory_order_relaxed) == 0)
+        saturateBands (bandBuffers.data(), numChannels, n);
+    else
+        processBandsOversampled (numChannels, n);
+
+    if (numChannels == 2)
+    {
+        // 10. Stereo: Post band effects and spread feeds, stereo image, tight filters, band sum.
+        const float* spreadFeedPointers[kNumBands] = {};
+        processBandFxPost (numChannels, n, spreadFeedPointers);
+        processStereoBands (n, spreadFeedPointers);
+        processTightBands (numChannels, n);
+        bandMixer.sumStereo (bandBuffers, io[0], io[1], n);
+
+        if (applyCompensation)
+            multiply (io, numChannels, compensationRamp.getReadPointer (0), n);
+    }
+    else
+    {
+        // 11. Mono: Post band effects on the band itself, tight filters, band sum, high-quality delay.
+        processBandFxPostMono (n);
+        processTightBands (numChannels, n);
+        bandMixer.sumMono (bandBuffers, io[0], n);
+
+        if (applyCompensation)
+            multiply (io, numChannels, compensationRamp.getReadPointer (0), n);
+
+        delayMonoWet (io[0], n);
+    }
+
+    // 12. Output stage: the dry/wet blend when the dry path runs, else the output gain alone.
+    if (dryActive)
+    {
+        runDryPath (numChannels, n, applyCompensation, rate);
+        fillRamp (mixSmoother, mixRamp.getWritePointer (0), n);
+        outputGain.processBlend (io, drySum.getArrayOfReadPointers(), mixRamp.getReadPointer (0), numChannels, n);
+    }
+    else
+    {
+        outputGain.processOutput (io, numChannels, n);
+    }
+
+    // 13. Bypass crossfade against the delayed input.
+    if (bypassFadeActive)
+        applyBypassCrossfade (io, numChannels, n);
+
+    // 14. Output feeds.
+    outputAnalyser.push (io, numChannels, n);
+    outputPeaks.push (io, numChannels, n);
+}
+
+//==============================================================================
+void VorlithAudioProcessor::delayInputForBypass (const float* const* input, int numChannels, int n)
+{
+    const int latency = getTotalLatencySamples();
+    jassert (latency <= bypassDelayMask);
+
+    int write = bypassDelayWrite;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        float* ring = bypassDelay[(size_t) ch].data();
+        const float* in = input[ch];
+        float* out = delayedInput.getWritePointer (ch);
+        write = bypassDelayWrite;
+
+        // Written before it is read, so a latency of 0 gives the input itself.
+        for (int i = 0; i < n; ++i)
+        {
+            write = (write + 1) & bypassDelayMask;
+            ring[write] = in[i];
+            out[i] = ring[(write - latency) & bypassDelayMask];
+        }
+    }
+
+    bypassDelayWrite = write;
+}
+
+void VorlithAudioProcessor::runDryPath (int numChannels, int n, bool applyCompensation, double rate)
+{
+    splitDryBands (numChannels, n, rate);
+
+    // No solo, mute, band level or saturation here; summed in the band mixer's order.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const float* b0 = dryBandBuffers[0].getReadPointer (ch);
+        const float* b1 = dryBandBuffers[1].getReadPointer (ch);
+        const float* b2 = dryBandBuffers[2].getReadPointer (ch);
+        const float* b3 = dryBandBuffers[3].getReadPointer (ch);
+        float* sum = drySum.getWritePointer (ch);
+
+        for (int i = 0; i < n; ++i)
+            sum[i] = ((b0[i] + b1[i]) + b2[i]) + b3[i];
+    }
+
+    float* const* dry = drySum.getArrayOfWritePointers();
+
+    // The same oversampler delay and filtering as the wet bands, nothing done at the high rate.
+    // Both channels always: the oversampler's latency delay expects its full channel count.
+    if (const int index = oversamplingIndex.load (std::memory_order_relaxed); index != 0)
+    {
+        juce::dsp::AudioBlock<float> block (dry, 2, (size_t) n);
+        auto& oversampler = *oversamplers[(size_t) index + 1];
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+    }
+
+    processTightDry (dry, numChannels, n);
+
+    if (applyCompensation)
+        multiply (dry, numChannels, compensationRamp.getReadPointer (0), n);
+
+    processStereoDry (dry, numChannels, n);
+}
+
+void VorlithAudioProcessor::applyBypassCrossfade (float* const* io, int numChannels, int n)
+{
+    if (! bypassSmoother.isSmoothing())
+    {
+        // Fully bypassed: the input delayed by exactly the reported latency.
+        for (int ch = 0; ch < numChannels; ++ch)
+            juce::FloatVectorOperations::copy (io[ch], delayedInput.getReadPointer (ch), n);
+
+        return;
+    }
+
+    const float* delayed[2] = { delayedInput.getReadPointer (0), delayedInput.getReadPointer (numChannels - 1) };
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float b = bypassSmoother.getNextValue();
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            io[ch][i] = delayed[ch][i] + (io[ch][i] - delayed[ch][i]) * b;
+    }
+}
+
+//==============================================================================
 void VorlithAudioProcessor::prepareBuffers (int requestedSize)
 {
     const int size = std::max (requestedSize, 1);
     if (size <= chunkCapacity)
         return;
 
+    // avoidReallocating keeps a buffer that already has room.
+    auto grow = [size] (juce::AudioBuffer<float>& buffer, int numChannels)
+    {
+        buffer.setSize (numChannels, size, false, true, true);
+    };
+
+    for (auto& buffer : bandBuffers)     grow (buffer, 2);
+    for (auto& buffer : dryBandBuffers)  grow (buffer, 2);
+    for (auto& buffer : spreadFeeds)     grow (buffer, 1);
+
+    grow (dryInput, 2);
+    grow (drySum, 2);
+    grow (delayedInput, 2);
+    grow (mixRamp, 1);
+    grow (compensationRamp, 1);
+
+    // Tight filters: their ramp vector gets at least size entries.
+    // Saturation: its four clean-copy buffers get two channels of 4 * size samples.
+
     chunkCapacity = size;
 }
 
 void VorlithAudioProcessor::prepareBypassDelay()
 {
+    const int length = juce::nextPowerOfTwo (stereoHighQualityLength() + 257);
+
+    for (auto& ring : bypassDelay)
+        ring.assign ((size_t) length, 0.0f);
+
+    bypassDelayMask = length - 1;
+    bypassDelayWrite = 0;
+}
+
+void VorlithAudioProcessor::clearBypassDelay()
+{
+    for (auto& ring : bypassDelay)
+        std::fill (ring.begin(), ring.end(), 0.0f);
 }
 
 int VorlithAudioProcessor::getTotalLatencySamples() const
 {
+    return (stereoHighQualityOn() ? stereoHighQualityLength() : 0) + getBandOversamplerLatency();
+}
+
+//==============================================================================
+void VorlithAudioProcessor::updateLevelCompensation()
+{
+    // Level offset of the band sum in dB, per filter family and order 2, 4, 6, 8.
+    static constexpr float levelCompensationDb[8][4] = {
+        { 4.0f, 0.0f, 0.0f, 0.0f },   // Butterworth
+        { 0.0f, 0.0f, 0.0f, 0.0f },   // Linkwitz-Riley
+        { 2.5f, 0.0f, 0.0f, 0.0f },   // Chebyshev I
+        { 3.5f, 0.0f, 0.0f, 0.0f },   // Chebyshev II
+        { 2.5f, 0.0f, 0.0f, 0.0f },   // Elliptic
+        { 3.5f, 3.5f, 0.0f, 0.0f },   // Bessel
+        { 4.0f, 0.0f, 0.0f, 0.0f },   // Legendre
+        { 3.0f, 5.0f, 1.5f, 0.0f },   // Gaussian
+    };
+
+    const int family = crossoverFamily();
+    const int column = juce::jlimit (0, 3, crossoverOrder() / 2 - 1);
+
+    float gain = 1.0f;
+
+    if (! (classic12Level.load() && family == FilterFamily::butterworth))
+    {
+        const float db = levelCompensationDb[family][column];
+
+        if (db <= -100.0f)
+            gain = 0.0f;
+        else if (db != 0.0f)
+            gain = std::pow (10.0f, db * 0.05f);
+    }
+
+    levelCompensation.setTargetValue (gain);
+}
+
+void VorlithAudioProcessor::snapEngineRamps()
+{
+    for (auto* ramp : { &bypassSmoother, &mixSmoother, &levelCompensation })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+
+    // Band effects: for each band, the crush, chorus and reverb mixes with snap; chorus delay and
+    // crusher drive ramps at their targets.
+    // Saturation: Sat Mix at lastParameterValues[kSatMix] clamped to 0..1, then its post gains snapped.
+}
+
+void VorlithAudioProcessor::resetEngineStates (bool includingStereo)
+{
+    for (auto& oversampler : oversamplers)
+        oversampler->reset();
+
+    resetFilterStates();
+
+    if (includingStereo)
+        resetStereoStage();
+
+    resetBandFx();
+    clearBypassDelay();
+}
+
+//==============================================================================
+// Stage places. Until a stage is part of the chain its place passes the signal on unchanged.
+
+void VorlithAudioProcessor::splitBands (const float* const* input, int numChannels, int n, double)
+{
+    // Crossover: crossover.processStereo / processMono into bandBuffers.
+    // Until then the whole signal is band 1.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        juce::FloatVectorOperations::copy (bandBuffers[0].getWritePointer (ch), input[ch], n);
+
+        for (int b = 1; b < kNumBands; ++b)
+            juce::FloatVectorOperations::clear (bandBuffers[(size_t) b].getWritePointer (ch), n);
+    }
+}
+
+void VorlithAudioProcessor::splitDryBands (int numChannels, int n, double)
+{
+    // Crossover: dryCrossover.processStereo / processMono from dryInput into dryBandBuffers.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        juce::FloatVectorOperations::copy (dryBandBuffers[0].getWritePointer (ch), dryInput.getReadPointer (ch), n);
+
+        for (int b = 1; b < kNumBands; ++b)
+            juce::FloatVectorOperations::clear (dryBandBuffers[(size_t) b].getWritePointer (ch), n);
+    }
+}
+
+int VorlithAudioProcessor::crossoverFamily() const
+{
+    // Crossover: the family the crossover holds.
+    const float value = lastParameterValues[kFilterType];
+    return std::isfinite (value) ? juce::jlimit (0, 7, juce::roundToInt (value)) : 0;
+}
+
+int VorlithAudioProcessor::crossoverOrder() const
+{
+    // Crossover: the order the crossover holds.
+    const float value = lastParameterValues[kFilterOrder];
+    const int rounded = std::isfinite (value) ? juce::roundToInt (juce::jlimit (-100.0f, 100.0f, value)) : 4;
+    return juce::jlimit (2, 8, rounded / 2 * 2);
+}
+
+void VorlithAudioProcessor::processBandFxPre (int, int)
+{
+    // Band effects placed before the saturation (crush, chorus, reverb per band).
+}
+
+void VorlithAudioProcessor::saturateBands (juce::AudioBuffer<float>*, int, int)
+{
+    // Saturation: saturation.processStereo / processMono on the four band buffers, at the rate the
+    // stage was given (oversampled when bands point at the oversampler's buffers).
+}
+
+void VorlithAudioProcessor::processBandFxPost (int, int, const float**)
+{
+    // Band effects placed after the saturation, on the bands and on their spread feeds.
+}
+
+void VorlithAudioProcessor::processBandFxPostMono (int)
+{
+    // Band effects placed after the saturation, on the band's one channel.
+}
+
+void VorlithAudioProcessor::processStereoBands (int, const float* const*)
+{
+    // Stereo stage: width, spread and mono below on the four bands.
+}
+
+void VorlithAudioProcessor::processStereoDry (float* const*, int, int)
+{
+    // Stereo stage: the dry path's phase treatment (stereo) or high-quality delay (mono).
+}
+
+void VorlithAudioProcessor::delayMonoWet (float*, int)
+{
+    // Stereo stage: the high-quality delay of the mono wet sum.
+}
+
+void VorlithAudioProcessor::updateTightRouting()
+{
+    // Tight filters: band edges and band-active flags.
+}
+
+void VorlithAudioProcessor::processTightBands (int, int)
+{
+    // Tight filters on the four bands.
+}
+
+void VorlithAudioProcessor::processTightDry (float* const*, int, int)
+{
+    // Tight filters: the all-pass twins on the dry path.
+}
+
+void VorlithAudioProcessor::resetDryPathStages()
+{
+    // Crossover: dryCrossover.reset(). Stereo stage: resetDryPath(). Tight filters: resetDryPath().
+    oversamplers[2]->reset();
+    oversamplers[3]->reset();
+}
+
+void VorlithAudioProcessor::resetFilterStates()
+{
+    // Crossover: crossover.reset() and dryCrossover.reset(). Tight filters: reset().
+    dryPathActive = false;
+}
+
+void VorlithAudioProcessor::resetStereoStage()
+{
+    // Stereo stage: reset().
+}
+
+int VorlithAudioProcessor::stereoHighQualityLength() const
+{
+    // Stereo stage: its high-quality delay length.
     return 0;
 }
 
-void VorlithAudioProcessor::updateLevelCompensation()
+bool VorlithAudioProcessor::stereoHighQualityOn() const
 {
+    // Stereo stage: whether the high-quality spread is on.
+    return false;
 }
 
 void VorlithAudioProcessor::resetBandFx()
 {
+    // Band effects: reset of both instances of every crusher, chorus and reverb.
 }

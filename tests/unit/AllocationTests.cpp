@@ -1,0 +1,101 @@
+// The audio thread never allocates: this translation unit replaces the global allocation functions
+// with versions that count the calls made on the thread that is counting.
+
+#include "EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <new>
+
+namespace
+{
+    thread_local bool counting = false;
+    thread_local long allocations = 0;
+
+    void* allocate (std::size_t size)
+    {
+        if (counting)
+            ++allocations;
+
+        if (void* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        throw std::bad_alloc();
+    }
+
+    /** Counts the allocations of the current thread while it exists. */
+    struct ScopedCount
+    {
+        ScopedCount()  { counting = true; }
+        ~ScopedCount() { counting = false; }
+    };
+}
+
+void* operator new (std::size_t size)                                  { return allocate (size); }
+void* operator new[] (std::size_t size)                                { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept  { try { return allocate (size); } catch (...) { return nullptr; } }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { try { return allocate (size); } catch (...) { return nullptr; } }
+void operator delete (void* p) noexcept                                { std::free (p); }
+void operator delete[] (void* p) noexcept                              { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept                   { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept                 { std::free (p); }
+
+using namespace enginetest;
+
+struct AllocationCase
+{
+    const char* name;
+    int numChannels;
+    int blockSize;
+    std::function<void (Harness&)> setUp;
+    std::function<void (Harness&)> change;   // applied between blocks while counting
+};
+
+class AudioThread : public ::testing::TestWithParam<AllocationCase> {};
+
+TEST_P (AudioThread, DoesNotAllocate)
+{
+    const auto& c = GetParam();
+
+    Harness h (c.numChannels);
+    c.setUp (h);
+    h.prepare (48000.0, 512);
+
+    h.processor->inputAnalyser.enabled = true;
+    h.processor->outputAnalyser.enabled = true;
+    h.processor->inputPeaks.enabled = true;
+    h.processor->outputPeaks.enabled = true;
+
+    auto buffer = noise (c.numChannels, c.blockSize);
+    buffer.setSample (0, c.blockSize / 2, c.name[0] == 'n' ? std::numeric_limits<float>::quiet_NaN() : 0.1f);
+    juce::MidiBuffer midi;
+
+    allocations = 0;
+
+    // Parameters change between blocks, as the host's automation would; only processing is counted.
+    for (int block = 0; block < 20; ++block)
+    {
+        if (block == 10)
+            c.change (h);
+
+        ScopedCount scope;
+        h.processor->processBlock (buffer, midi);
+    }
+
+    EXPECT_EQ (allocations, 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, AudioThread, ::testing::Values (
+    AllocationCase { "defaults", 2, 512, [] (Harness&) {}, [] (Harness&) {} },
+    AllocationCase { "mix and gains", 2, 512, [] (Harness& h) { h.set (kMix, 0.5f); },
+                     [] (Harness& h) { h.set (kMix, 0.2f); h.set (kMasterGainPost, 12.0f); h.set (kLimiter, 0.0f); } },
+    AllocationCase { "oversampling switched", 2, 512, [] (Harness& h) { h.set (kOversampling, 1.0f); h.set (kMix, 0.5f); },
+                     [] (Harness& h) { h.set (kOversampling, 2.0f); } },
+    AllocationCase { "bypass", 2, 512, [] (Harness&) {}, [] (Harness& h) { h.set (kBypass, 1.0f); } },
+    AllocationCase { "mono", 1, 512, [] (Harness& h) { h.set (kMix, 0.5f); h.set (kOversampling, 2.0f); },
+                     [] (Harness& h) { h.set (kFilterType, 5.0f); } },
+    AllocationCase { "longer blocks than announced", 2, 1700, [] (Harness& h) { h.set (kMix, 0.5f); }, [] (Harness&) {} },
+    AllocationCase { "non-finite input", 2, 512, [] (Harness& h) { h.set (kOversampling, 1.0f); }, [] (Harness&) {} }),
+    [] (const auto& caseInfo) { return juce::String (caseInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
