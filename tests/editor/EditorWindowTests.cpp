@@ -4,6 +4,7 @@
 #include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
 #include "editor/VorlithAudioProcessorEditor.h"
+#include "ui/controls/ParameterHandle.h"
 #include "ui/look/Palette.h"
 
 using testing_support::ParameterRecorder;
@@ -217,6 +218,105 @@ TEST_F (EditorTest, PresetStepsAndTheNameFollow)
     ASSERT_TRUE (processor.presetManager->loadPreset ("Basic"));
     content.refresh();
     EXPECT_EQ (content.presetNameButton.getButtonText(), "Basic");
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, CtrlKeysPassAFocusedControl)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+
+    // A control that steps its parameter with the arrow keys and leaves every other key alone.
+    struct SteppingControl : vl::ui::ParameterHandle
+    {
+        using ParameterHandle::ParameterHandle;
+        bool keyPressed (const juce::KeyPress& key) override
+        {
+            if (key.getModifiers().isCtrlDown())
+                return false;
+            if (key.isKeyCode (juce::KeyPress::upKey))
+            {
+                nudgeValue (key.getModifiers().isShiftDown() ? 0.0025f : 0.0125f);
+                return true;
+            }
+            return false;
+        }
+    } control (*processor.parameters.getParameter ("Sat Mix"), "Sat Mix");
+
+    control.setBounds (40, 80, 60, 60);
+    content.addAndMakeVisible (control);
+    driver.click (driver.pointIn (control, { 30, 30 }));
+    control.grabKeyboardFocus();
+    ASSERT_TRUE (control.hasKeyboardFocus (false));
+
+    processor.parameters.getParameter ("Sat Mix")->setValueNotifyingHost (0.5f);
+    const float before = value ("Sat Mix");
+    EXPECT_TRUE (driver.key (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_NE (value ("Sat Mix"), before);
+
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_FLOAT_EQ (value ("Sat Mix"), before);
+    EXPECT_TRUE (control.hasKeyboardFocus (false));
+
+    content.removeChildComponent (&control);
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, LogoZoneOpensOnAPlainClickOnly)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+    int opened = 0;
+    content.onLogoClicked = [&] { ++opened; };
+
+    const auto at = [&] (float x, float y) { return driver.pointIn (content, { x, y }); };
+
+    driver.click (at (124.2f, 10.2f));
+    EXPECT_EQ (opened, 1);
+    driver.pause();
+    driver.click (at (207.2f, 41.2f));
+    EXPECT_EQ (opened, 2);
+    driver.pause();
+    driver.click (at (209.0f, 30.0f));
+    EXPECT_EQ (opened, 2);
+
+    // Pressed, dragged and released inside the zone: no click.
+    driver.pause();
+    driver.press (at (140, 20));
+    driver.drag (at (160, 25));
+    driver.release (at (160, 25));
+    EXPECT_EQ (opened, 2);
+
+    driver.move (at (150, 20));
+    EXPECT_EQ (content.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+    driver.move (at (300, 300));
+    EXPECT_EQ (content.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+    closeEditor (editor);
+}
+
+TEST_F (EditorTest, TooltipsTurnedOffReachEveryOpenEditorWithinATick)
+{
+    VorlithAudioProcessor second;
+    auto& preferences = *processor.levelViewPreferences;
+    ASSERT_EQ (processor.levelViewPreferences, second.levelViewPreferences);
+    const bool was = preferences.showTooltips.load();
+    preferences.showTooltips = true;
+
+    auto editor = openEditor();
+    std::unique_ptr<VorlithAudioProcessorEditor> other (dynamic_cast<VorlithAudioProcessorEditor*> (second.createEditorIfNeeded()));
+    ASSERT_NE (editor->getTooltipWindow(), nullptr);
+    ASSERT_NE (other->getTooltipWindow(), nullptr);
+
+    preferences.showTooltips = false;
+    testing_support::pumpMessages (80);
+    EXPECT_EQ (editor->getTooltipWindow(), nullptr);
+    EXPECT_EQ (other->getTooltipWindow(), nullptr);
+
+    preferences.showTooltips = was;
+    second.editorBeingDeleted (other.get());
+    other.reset();
     closeEditor (editor);
 }
 

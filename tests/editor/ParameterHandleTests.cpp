@@ -141,11 +141,17 @@ TEST_F (ParameterHandleTest, AHandleClosedMidDragEndsItsGesture)
         driver.press ({ 10, 20 });
         driver.drag ({ 30, 20 });
         EXPECT_TRUE (handle.isGestureOpen());
+        EXPECT_FALSE (processor.editHistory.canUndo());
     }
 
     EXPECT_EQ (recorder.count ("begin"), 1);
     EXPECT_EQ (recorder.count ("end"), 1);
     EXPECT_EQ (recorder.events.back(), "end");
+
+    // The edit history saw the gesture end: the drag is one undo step.
+    EXPECT_TRUE (processor.editHistory.canUndo());
+    processor.editHistory.undo();
+    EXPECT_FLOAT_EQ (mix.getValue(), 1.0f);
 }
 
 TEST_F (ParameterHandleTest, FocusRingOnlyForTabFocus)
