@@ -23,6 +23,9 @@ VorlithAudioProcessorEditor::VorlithAudioProcessorEditor (VorlithAudioProcessor&
     content->onLogoClicked = [this] { showAboutPanel(); };
     addAndMakeVisible (*content);
 
+    processorRef.inputAnalyser.enabled.store (true, std::memory_order_relaxed);
+    processorRef.outputAnalyser.enabled.store (true, std::memory_order_relaxed);
+
     // Read before the limits resize the window, which overwrites the remembered width.
     const int rememberedWidth = processorRef.editorWidth;
 
@@ -41,6 +44,9 @@ VorlithAudioProcessorEditor::~VorlithAudioProcessorEditor()
 {
     detachMenuBarKeys();
     stopTimer();
+
+    processorRef.inputAnalyser.enabled.store (false, std::memory_order_relaxed);
+    processorRef.outputAnalyser.enabled.store (false, std::memory_order_relaxed);
 
     aboutPanel.reset();
     content.reset();

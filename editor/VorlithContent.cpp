@@ -95,6 +95,9 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     setShownBandEffect (processorRef.shownBandEffect);
 
+    processorRef.inputPeaks.enabled = true;
+    processorRef.outputPeaks.enabled = true;
+
     setSize (1040, 632);
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
@@ -106,6 +109,8 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 VorlithContent::~VorlithContent()
 {
     processorRef.editHistory.onChange = nullptr;
+    processorRef.inputPeaks.enabled = false;
+    processorRef.outputPeaks.enabled = false;
     bypassAttachment.reset();
 }
 
@@ -202,6 +207,12 @@ void VorlithContent::refresh()
         lockMenuButton.shownLockCount = lockCount;
         lockMenuButton.repaint();
     }
+
+    // Each peak is taken once, so none is lost between ticks or counted twice.
+    inputLevels.second = processorRef.inputPeaks.takeRight();
+    inputLevels.first = processorRef.inputPeaks.takeLeft();
+    outputLevels.second = processorRef.outputPeaks.takeRight();
+    outputLevels.first = processorRef.outputPeaks.takeLeft();
 
     const auto now = juce::Time::getMillisecondCounter();
     if (processorRef.outputClipped.exchange (false))

@@ -67,6 +67,9 @@ public:
     /** Whether the limiter's over indicator is lit. */
     bool overLit = false;
 
+    /** The input and output peaks (left, right) taken by the last refresh, for the level meters. */
+    std::pair<float, float> inputLevels, outputLevels;
+
 private:
     static juce::Rectangle<int> bandCardArea (int band) { return { 16 + 205 * band, 314, 197, 306 }; }
 

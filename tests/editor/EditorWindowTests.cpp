@@ -320,6 +320,41 @@ TEST_F (EditorTest, TooltipsTurnedOffReachEveryOpenEditorWithinATick)
     closeEditor (editor);
 }
 
+TEST_F (EditorTest, FeedsRunExactlyWhileTheEditorIsOpen)
+{
+    EXPECT_FALSE (processor.inputAnalyser.enabled.load());
+    EXPECT_FALSE (processor.inputPeaks.enabled.load());
+
+    auto editor = openEditor();
+    EXPECT_TRUE (processor.inputAnalyser.enabled.load());
+    EXPECT_TRUE (processor.outputAnalyser.enabled.load());
+    EXPECT_TRUE (processor.inputPeaks.enabled.load());
+    EXPECT_TRUE (processor.outputPeaks.enabled.load());
+
+    // A block of audio reaches the levels on the next tick, once.
+    processor.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    buffer.clear();
+    buffer.setSample (0, 10, 0.5f);
+    buffer.setSample (1, 20, -0.25f);
+    juce::MidiBuffer midi;
+    processor.processBlock (buffer, midi);
+
+    auto& content = *editor->getContent();
+    content.refresh();
+    EXPECT_NEAR (content.inputLevels.first, 0.5f, 1e-6f);
+    EXPECT_NEAR (content.inputLevels.second, 0.25f, 1e-6f);
+    EXPECT_GT (content.outputLevels.first, 0.0f);
+    content.refresh();
+    EXPECT_EQ (content.inputLevels.first, 0.0f);
+
+    closeEditor (editor);
+    EXPECT_FALSE (processor.inputAnalyser.enabled.load());
+    EXPECT_FALSE (processor.outputAnalyser.enabled.load());
+    EXPECT_FALSE (processor.inputPeaks.enabled.load());
+    EXPECT_FALSE (processor.outputPeaks.enabled.load());
+}
+
 TEST_F (EditorTest, OverIndicatorHoldsAfterAClip)
 {
     auto editor = openEditor();
