@@ -1,6 +1,8 @@
 #include "host/PluginHost.h"
 
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <atomic>
 #include <thread>
@@ -64,6 +66,64 @@ namespace
         window.reset();
         host::pumpMessages (10);
     }
+}
+
+namespace
+{
+    /** What the X server shows in a host window, embedded plug-in window included. */
+    juce::Image grabWindow (juce::Component& window)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return {};
+
+        const auto handle = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
+        XSync (display, False);
+        auto* xImage = XGetImage (display, handle, 0, 0, (unsigned int) window.getWidth(), (unsigned int) window.getHeight(),
+                                  AllPlanes, ZPixmap);
+        juce::Image image;
+
+        if (xImage != nullptr)
+        {
+            image = juce::Image (juce::Image::RGB, window.getWidth(), window.getHeight(), false);
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | (XGetPixel (xImage, x, y) & 0xffffffu))));
+
+            XDestroyImage (xImage);
+        }
+
+        XCloseDisplay (display);
+        return image;
+    }
+}
+
+TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
+{
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (300);
+
+    const auto image = grabWindow (*window);
+    ASSERT_TRUE (image.isValid());
+
+    const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("host-editor.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    // The top bar, its divider and the panel behind the cards, as the plug-in paints them.
+    EXPECT_EQ (image.getPixelAt (774, 30), juce::Colour (0xff0d1015));
+    EXPECT_EQ (image.getPixelAt (774, 51), juce::Colour (0xff1e2530));
+    EXPECT_EQ (image.getPixelAt (1038, 310), juce::Colour (0xff12161d));
+    closeWindow (*instance, window);
 }
 
 TEST (HostEditor, OpensAtTheDesignSizeAndFollowsHostResizes)
