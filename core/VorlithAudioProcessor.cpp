@@ -90,8 +90,9 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     dryPathActive = false;
     // Band effects: both instances of each band's crusher, chorus and reverb prepared, then their
     // mixes given with snap.
-    // Stereo stage: setSampleRate, then reset.
-    // Tight filters: rate, scratch space, ramps re-timed and jumped, modes applied, design (force), reset.
+    stereo.setSampleRate (sampleRate);
+    stereo.reset();
+    tightFilters.prepare (sampleRate, chunkCapacity);
 
     for (auto& oversampler : oversamplers)
         oversampler->initProcessing ((size_t) chunkCapacity);
@@ -105,10 +106,11 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     for (auto& oversampler : oversamplers)
         oversampler->reset();
 
-    // Saturation: setSampleRate (sampleRate * oversampling factor), Sat Mix jumped to "Sat Mix".
-
     auto rampSteps = [this] (double seconds) { return (int) std::floor (seconds * sampleRate); };
     auto finiteOr = [] (float value, float fallback) { return std::isfinite (value) ? value : fallback; };
+
+    saturation.setSampleRate (sampleRate * (1 << oversamplingIndex.load (std::memory_order_relaxed)));
+    saturation.setSatMix (juce::jlimit (0.0f, 1.0f, finiteOr (rawParameterValues[kSatMix]->load(), 1.0f)), true);
 
     levelCompensation.reset (rampSteps (0.02));
     levelCompensationDirty = false;
@@ -124,7 +126,9 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     prepareBypassDelay();
     snapSmoothersPending = true;
 
-    // Stereo stage: high quality from "Spread HQ" (index kSpreadHq), whose raw value is then cached.
+    const float spreadHq = rawParameterValues[kSpreadHq]->load();
+    stereo.setHighQuality (spreadHq >= 0.5f);
+    lastParameterValues[kSpreadHq] = spreadHq;
 
     const int latency = getTotalLatencySamples();
     if (latency != reportedLatency)
@@ -136,7 +140,7 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
 
 void VorlithAudioProcessor::reset()
 {
-    resetEngineStates (true);
+    resetEngineStates();
 }
 
 //==============================================================================
@@ -178,9 +182,10 @@ void VorlithAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
         if (! chunkIsFinite (channels, numChannels, start, n))
         {
-            // Back to silence: filter, oversampler, delay and band-effect states are cleared; the
-            // stereo and saturation stages, the ramps and the display feeds keep theirs.
-            resetEngineStates (false);
+            // Back to silence: filter, oversampler, delay, stereo and band-effect states are
+            // cleared (a NaN left in the stereo stage's filters would silence every later chunk);
+            // the saturation stage, the ramps and the display feeds keep theirs.
+            resetEngineStates();
 
             for (int ch = 0; ch < numChannels; ++ch)
                 juce::FloatVectorOperations::clear (channels[ch] + start, n);

@@ -7,6 +7,9 @@
 #include "dsp/BandMixer.h"
 #include "dsp/DisplayFeeds.h"
 #include "dsp/GainStage.h"
+#include "dsp/SaturationStage.h"
+#include "dsp/StereoStage.h"
+#include "dsp/TightFilters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -122,6 +125,18 @@ public:
     /** Clears every band effect's state. */
     void resetBandFx();
 
+    /** Every band's drive from its cached "Band Gain (Pre)" plus the saturation input offset. */
+    void updateBandPreGains();
+
+    /** "Saturation Input" in dB while a cubic curve is chosen, else 0. */
+    float saturationInputOffset() const;
+
+    /** The band's spread from its cached parameter times the spread amount; NaN leaves it. */
+    void updateBandSpread (int band);
+
+    /** Both tight-filter modes from the four cached tight parameters. */
+    void updateTightModes();
+
     //==============================================================================
     // View state that outlives a closed editor; used on the message thread only, never saved.
     int selectedBand = 1;
@@ -145,7 +160,10 @@ public:
     //==============================================================================
     // Engine block. Stages are listed in signal order; see processChunk in dsp/SignalChain.cpp.
     GainStage inputGain;
+    SaturationStage saturation;
     BandMixer bandMixer;
+    StereoStage stereo;
+    TightFilters tightFilters;
     GainStage outputGain;
 
     /** Working buffers, sized by prepareBuffers: the wet bands, the dry path's bands, the dry input,
@@ -201,9 +219,8 @@ private:
     void clearBypassDelay();
     void snapEngineRamps();
 
-    /** Clears filter, oversampler, delay and band-effect states; the stereo stage only when asked
-        (a reset clears it, recovering from a non-finite chunk does not). */
-    void resetEngineStates (bool includingStereo);
+    /** Clears filter, oversampler, delay, stereo-stage and band-effect states. */
+    void resetEngineStates();
 
     // Places where the stages that are built as separate types join the chain.
     void splitBands (const float* const* input, int numChannels, int n, double rate);

@@ -18,7 +18,10 @@ bool VorlithAudioProcessor::setOversampling (int choice)
         oversamplers[(size_t) index + 1]->reset();
     }
 
-    // Saturation: setSampleRate (sampleRate * factor), then Sat Mix snapped to the cached value.
+    saturation.setSampleRate (sampleRate * (1 << index));
+
+    const float satMix = lastParameterValues[kSatMix];
+    saturation.setSatMix (std::isfinite (satMix) ? juce::jlimit (0.0f, 1.0f, satMix) : 1.0f, true);
     return true;
 }
 

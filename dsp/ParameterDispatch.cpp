@@ -42,9 +42,30 @@ namespace
         table[kFilterOrder] = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
         table[kFilterType]  = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
 
-        // Saturation: kDistortionShape, kDistortionType, kDistortionThreshold, kBandGainPre1..4,
-        // kBandGainPost1..4, kBandBypass1..4, kSoftCompensation, kSatMix.
-        table[kSaturationInput] = [] (Processor& p, int, float v) { p.saturationInputDb = v; };
+        table[kDistortionShape]     = [] (Processor& p, int, float v) { p.saturation.setShape (v); };
+        table[kDistortionThreshold] = [] (Processor& p, int, float v) { p.saturation.setThreshold (v); };
+        table[kDistortionType] = [] (Processor& p, int, float v)
+        {
+            p.saturation.setType (rounded (v));
+            p.updateBandPreGains();
+        };
+        table[kSaturationInput] = [] (Processor& p, int, float v)
+        {
+            p.saturationInputDb = v;
+            p.updateBandPreGains();
+        };
+        table[kSoftCompensation] = [] (Processor& p, int, float v) { p.saturation.setSoftCompensation (isOn (v)); };
+        table[kSatMix] = [] (Processor& p, int, float v) { p.saturation.setSatMix (juce::jlimit (0.0f, 1.0f, v), false); };
+
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            table[(size_t) (kBandGainPre1 + b)] = [] (Processor& p, int i, float v)
+            {
+                p.saturation.setBandPreGain (v + p.saturationInputOffset(), i - kBandGainPre1);
+            };
+            table[(size_t) (kBandGainPost1 + b)] = [] (Processor& p, int i, float v) { p.saturation.setBandPostGain (v, i - kBandGainPost1); };
+            table[(size_t) (kBandBypass1 + b)]   = [] (Processor& p, int i, float v) { p.saturation.setBandBypass (i - kBandBypass1, isOn (v)); };
+        }
 
         for (int b = 0; b < kNumBands; ++b)
         {
@@ -54,8 +75,28 @@ namespace
 
         table[kLimiter] = [] (Processor& p, int, float v) { p.outputGain.setLimiterOn (isOn (v)); };
 
-        // Stereo stage: kSpread1..4, kMonoBelow, kWidth1..4, kSourceMonoBelow, kSpreadHq.
-        table[kSpreadAmount] = [] (Processor& p, int, float v) { p.spreadAmount = juce::jlimit (0.0f, 1.0f, v); };
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            table[(size_t) (kSpread1 + b)] = [] (Processor& p, int i, float) { p.updateBandSpread (i - kSpread1); };
+            table[(size_t) (kWidth1 + b)]  = [] (Processor& p, int i, float v) { p.stereo.setBandWidth (v, i - kWidth1); };
+        }
+
+        table[kSpreadAmount] = [] (Processor& p, int, float v)
+        {
+            p.spreadAmount = juce::jlimit (0.0f, 1.0f, v);
+            for (int band = 0; band < kNumBands; ++band)
+                p.updateBandSpread (band);
+        };
+        table[kMonoBelow]       = [] (Processor& p, int, float v) { p.stereo.setMonoBelow (v); };
+        table[kSourceMonoBelow] = [] (Processor& p, int, float v) { p.stereo.setSourceMonoBelow (v); };
+        table[kSpreadHq] = [] (Processor& p, int, float v)
+        {
+            if (isOn (v) != p.stereo.isHighQuality())
+            {
+                p.stereo.setHighQuality (isOn (v));
+                p.triggerAsyncUpdate();
+            }
+        };
 
         table[kMix] = [] (Processor& p, int, float v) { p.mixSmoother.setTargetValue (juce::jlimit (0.0f, 1.0f, v)); };
 
@@ -68,7 +109,8 @@ namespace
         // Band effects: kCrushAmount .. kReverbAllOn, and the 116 band effect parameters through
         // setBandFxParameter ((index - kFirstBandFxParameter) / kBandFxParameterCount, ... % ..., value).
 
-        // Tight filters: kTightHpOn .. kTightLpSlope recompute both modes from the cached values.
+        for (int i = kTightHpOn; i <= kTightLpSlope; ++i)
+            table[(size_t) i] = [] (Processor& p, int, float) { p.updateTightModes(); };
 
         return table;
     }
@@ -97,4 +139,37 @@ void VorlithAudioProcessor::applyParameter (int index, float value)
         return;
 
     dispatchTable[(size_t) index] (*this, index, value);
+}
+
+//==============================================================================
+float VorlithAudioProcessor::saturationInputOffset() const
+{
+    const float type = lastParameterValues[kDistortionType];
+    return std::isfinite (type) && rounded (type) >= distortionSat3 ? saturationInputDb : 0.0f;
+}
+
+void VorlithAudioProcessor::updateBandPreGains()
+{
+    for (int b = 0; b < kNumBands; ++b)
+        if (const float drive = lastParameterValues[(size_t) (kBandGainPre1 + b)]; ! std::isnan (drive))
+            saturation.setBandPreGain (drive + saturationInputOffset(), b);
+}
+
+void VorlithAudioProcessor::updateBandSpread (int band)
+{
+    const float spread = lastParameterValues[(size_t) (kSpread1 + juce::jlimit (0, kNumBands - 1, band))];
+
+    if (! std::isnan (spread))
+        stereo.setBandSpread (juce::jlimit (0.0f, 1.0f, spread * spreadAmount), band);
+}
+
+void VorlithAudioProcessor::updateTightModes()
+{
+    auto mode = [this] (int onIndex, int slopeIndex)
+    {
+        // A NaN (not yet delivered) counts as off.
+        return isOn (lastParameterValues[(size_t) onIndex]) ? (isOn (lastParameterValues[(size_t) slopeIndex]) ? 2 : 1) : 0;
+    };
+
+    tightFilters.setModes (mode (kTightHpOn, kTightHpSlope), mode (kTightLpOn, kTightLpSlope));
 }

@@ -246,8 +246,8 @@ void VorlithAudioProcessor::prepareBuffers (int requestedSize)
     grow (mixRamp, 1);
     grow (compensationRamp, 1);
 
-    // Tight filters: their ramp vector gets at least size entries.
-    // Saturation: its four clean-copy buffers get two channels of 4 * size samples.
+    tightFilters.prepareChunkSize (size);
+    saturation.prepare (4 * size);   // room for 4x oversampling
 
     chunkCapacity = size;
 }
@@ -314,18 +314,19 @@ void VorlithAudioProcessor::snapEngineRamps()
 
     // Band effects: for each band, the crush, chorus and reverb mixes with snap; chorus delay and
     // crusher drive ramps at their targets.
-    // Saturation: Sat Mix at lastParameterValues[kSatMix] clamped to 0..1, then its post gains snapped.
+    if (const float satMix = lastParameterValues[kSatMix]; std::isfinite (satMix))
+        saturation.setSatMix (juce::jlimit (0.0f, 1.0f, satMix), true);
+
+    saturation.snapPostGains();
 }
 
-void VorlithAudioProcessor::resetEngineStates (bool includingStereo)
+void VorlithAudioProcessor::resetEngineStates()
 {
     for (auto& oversampler : oversamplers)
         oversampler->reset();
 
     resetFilterStates();
-
-    if (includingStereo)
-        resetStereoStage();
+    resetStereoStage();
 
     resetBandFx();
     clearBypassDelay();
@@ -379,10 +380,13 @@ void VorlithAudioProcessor::processBandFxPre (int, int)
     // Band effects placed before the saturation (crush, chorus, reverb per band).
 }
 
-void VorlithAudioProcessor::saturateBands (juce::AudioBuffer<float>*, int, int)
+void VorlithAudioProcessor::saturateBands (juce::AudioBuffer<float>* bands, int numChannels, int n)
 {
-    // Saturation: saturation.processStereo / processMono on the four band buffers, at the rate the
-    // stage was given (oversampled when bands point at the oversampler's buffers).
+    // At the rate the stage was given: oversampled when the bands are the oversampler's buffers.
+    if (numChannels == 2)
+        saturation.processStereo (bands, n);
+    else
+        saturation.processMono (bands, n);
 }
 
 void VorlithAudioProcessor::processBandFxPost (int, int, const float**)
@@ -395,19 +399,22 @@ void VorlithAudioProcessor::processBandFxPostMono (int)
     // Band effects placed after the saturation, on the band's one channel.
 }
 
-void VorlithAudioProcessor::processStereoBands (int, const float* const*)
+void VorlithAudioProcessor::processStereoBands (int n, const float* const* spreadFeedPointers)
 {
-    // Stereo stage: width, spread and mono below on the four bands.
+    stereo.processBands (bandBuffers.data(), n, spreadFeedPointers);
 }
 
-void VorlithAudioProcessor::processStereoDry (float* const*, int, int)
+void VorlithAudioProcessor::processStereoDry (float* const* dry, int numChannels, int n)
 {
-    // Stereo stage: the dry path's phase treatment (stereo) or high-quality delay (mono).
+    if (numChannels == 2)
+        stereo.processDryStereo (dry[0], dry[1], n);
+    else
+        stereo.delayDryMono (dry[0], n);
 }
 
-void VorlithAudioProcessor::delayMonoWet (float*, int)
+void VorlithAudioProcessor::delayMonoWet (float* wet, int n)
 {
-    // Stereo stage: the high-quality delay of the mono wet sum.
+    stereo.delayMono (wet, n);
 }
 
 void VorlithAudioProcessor::updateTightRouting()
@@ -415,44 +422,46 @@ void VorlithAudioProcessor::updateTightRouting()
     // Tight filters: band edges and band-active flags.
 }
 
-void VorlithAudioProcessor::processTightBands (int, int)
+void VorlithAudioProcessor::processTightBands (int numChannels, int n)
 {
-    // Tight filters on the four bands.
+    tightFilters.processBands (bandBuffers.data(), numChannels, n);
 }
 
-void VorlithAudioProcessor::processTightDry (float* const*, int, int)
+void VorlithAudioProcessor::processTightDry (float* const* dry, int numChannels, int n)
 {
-    // Tight filters: the all-pass twins on the dry path.
+    tightFilters.processDry (dry, numChannels, n);
 }
 
 void VorlithAudioProcessor::resetDryPathStages()
 {
-    // Crossover: dryCrossover.reset(). Stereo stage: resetDryPath(). Tight filters: resetDryPath().
+    // Crossover: dryCrossover.reset().
+    stereo.resetDryPath();
+    tightFilters.resetDryPath();
     oversamplers[2]->reset();
     oversamplers[3]->reset();
 }
 
 void VorlithAudioProcessor::resetFilterStates()
 {
-    // Crossover: crossover.reset() and dryCrossover.reset(). Tight filters: reset().
+    // Crossover: crossover.reset() and dryCrossover.reset().
+    tightFilters.reset();
     dryPathActive = false;
 }
 
 void VorlithAudioProcessor::resetStereoStage()
 {
-    // Stereo stage: reset().
+    stereo.reset();
 }
 
+// Read by the latency computation on the message thread too: the stage keeps both as atomics.
 int VorlithAudioProcessor::stereoHighQualityLength() const
 {
-    // Stereo stage: its high-quality delay length.
-    return 0;
+    return stereo.getHqLength();
 }
 
 bool VorlithAudioProcessor::stereoHighQualityOn() const
 {
-    // Stereo stage: whether the high-quality spread is on.
-    return false;
+    return stereo.isHighQuality();
 }
 
 void VorlithAudioProcessor::resetBandFx()

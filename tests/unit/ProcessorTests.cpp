@@ -125,8 +125,10 @@ TEST (Processor, OtherChannelCountsPassUntouched)
 TEST (Processor, NonFiniteChunkBecomesSilenceInEveryChannel)
 {
     VorlithAudioProcessor processor;
-    // The limiter would turn a lone infinite sample into full scale before the guard looks.
+    // The limiter would turn a lone infinite sample into full scale before the guard looks,
+    // and so would a clipping curve.
     processor.parameters.getParameter ("Limiter")->setValueNotifyingHost (0.0f);
+    processor.parameters.getParameter ("Distortion Type")->setValueNotifyingHost (0.0f);
     processor.prepareToPlay (48000.0, 128);
     juce::MidiBuffer midi;
 
