@@ -130,6 +130,34 @@ TEST_F (ParameterHandleTest, ADragThroughThePeerIsOneGesture)
     EXPECT_NEAR (handle.getValue(), 0.5f, 0.001f);
 }
 
+TEST_F (ParameterHandleTest, DoubleClickAndWheelArriveAsSingleGestures)
+{
+    struct ResettingHandle : vl::ui::ParameterHandle
+    {
+        using ParameterHandle::ParameterHandle;
+        void mouseDoubleClick (const juce::MouseEvent&) override { resetToDefault(); }
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel) override
+        {
+            nudgeValue (wheel.deltaY > 0.0f ? 1.0f / 80.0f : -1.0f / 80.0f);
+        }
+    } handle (parameter ("Mix"), "Mix");
+
+    handle.setBounds (0, 0, 100, 40);
+    PeerDriver driver (handle);
+    handle.setValue (0.5f);
+    ParameterRecorder recorder (handle.parameter);
+
+    driver.wheel ({ 50, 20 }, 0.2f);
+    EXPECT_NEAR (handle.getValue(), 0.5125f, 0.0011f);
+    EXPECT_EQ (recorder.events, (Events { "begin", "value", "end" }));
+
+    driver.pause();
+    driver.doubleClick ({ 50, 20 });
+    EXPECT_FLOAT_EQ (handle.getValue(), 1.0f);
+    EXPECT_EQ (recorder.count ("begin"), 2);
+    EXPECT_EQ (recorder.count ("end"), 2);
+}
+
 TEST_F (ParameterHandleTest, AHandleClosedMidDragEndsItsGesture)
 {
     auto& mix = parameter ("Mix");
