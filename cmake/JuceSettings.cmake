@@ -13,3 +13,9 @@ set(VORLITH_JUCE_DEFINITIONS
 
 # GCC 12 reports false positives from juce_ListenerList.h.
 set(VORLITH_QUIET_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
+
+# Optimisation: JUCE's recommended config flags would append "-g -O0" to Debug builds, after our own
+# CMAKE_CXX_FLAGS_DEBUG, so the tested (Debug, assertions on) build would run unoptimised. Release
+# gets JUCE's -O3; Debug takes whatever CMAKE_CXX_FLAGS_DEBUG says (scripts/test asks for -O2).
+add_library(vorlith_config_flags INTERFACE)
+target_compile_options(vorlith_config_flags INTERFACE $<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU,Clang>>:-O3>)

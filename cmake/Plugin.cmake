@@ -35,11 +35,16 @@ target_link_libraries(Vorlith
         juce::juce_audio_utils
         juce::juce_dsp
     PUBLIC
-        juce::juce_recommended_config_flags
+        vorlith_config_flags
         juce::juce_recommended_lto_flags
         juce::juce_recommended_warning_flags)
 
 target_compile_options(Vorlith PUBLIC ${VORLITH_QUIET_FLAGS})
+
+# Link-time optimisation of the Release bundle in parallel rather than in one serial job.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND NOT MINGW)
+    target_link_options(Vorlith_VST3 PRIVATE $<$<CONFIG:Release>:-flto=auto>)
+endif()
 
 # Our own code builds without warnings; JUCE's module sources are compiled in the same target,
 # so this stays a review rule rather than -Werror.

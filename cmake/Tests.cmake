@@ -41,7 +41,7 @@ target_compile_definitions(VorlithHostTests PRIVATE
 target_link_libraries(VorlithHostTests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_utils
-    juce::juce_recommended_config_flags
+    vorlith_config_flags
     juce::juce_recommended_warning_flags
     juce::pkgconfig_JUCE_IMG_LINUX_DEPS
     GTest::gtest
