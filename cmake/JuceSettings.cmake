@@ -2,6 +2,8 @@
 #  - no web browser (it would pull in gtk/webkit headers) and no curl (Debian's config does not link it)
 #  - no VST2 replacement: with it, a VST2 header would precede the saved state
 #  - no FLAC/Vorbis: Debian's JUCE is built against system codecs its CMake config never links
+#  - no snapping of small filter states to zero at block ends: it makes the oversampler's output
+#    depend on the host's block size; the processor flushes denormals for the whole block instead
 set(VORLITH_JUCE_DEFINITIONS
     JUCE_WEB_BROWSER=0
     JUCE_USE_CURL=0
@@ -9,7 +11,8 @@ set(VORLITH_JUCE_DEFINITIONS
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0
-    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
 # GCC 12 reports false positives from juce_ListenerList.h.
 set(VORLITH_QUIET_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)

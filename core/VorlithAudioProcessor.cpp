@@ -86,7 +86,12 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     prepareBuffers (maximumExpectedSamplesPerBlock);
 
-    // Crossovers: crossover and dryCrossover take the rate, then clear their states.
+    for (auto* c : { &crossover, &dryCrossover })
+    {
+        c->setSampleRate ((float) sampleRate);
+        c->reset();
+    }
+
     dryPathActive = false;
     // Band effects: both instances of each band's crusher, chorus and reverb prepared, then their
     // mixes given with snap.

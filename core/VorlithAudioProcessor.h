@@ -5,6 +5,7 @@
 #include "core/NonParameterSettings.h"
 #include "core/ParameterLayout.h"
 #include "dsp/BandMixer.h"
+#include "dsp/Crossover.h"
 #include "dsp/DisplayFeeds.h"
 #include "dsp/GainStage.h"
 #include "dsp/SaturationStage.h"
@@ -160,11 +161,13 @@ public:
     //==============================================================================
     // Engine block. Stages are listed in signal order; see processChunk in dsp/SignalChain.cpp.
     GainStage inputGain;
+    Crossover crossover;
     SaturationStage saturation;
     BandMixer bandMixer;
     StereoStage stereo;
     TightFilters tightFilters;
     GainStage outputGain;
+    Crossover dryCrossover;     // the dry path's split, always set like crossover
 
     /** Working buffers, sized by prepareBuffers: the wet bands, the dry path's bands, the dry input,
         the dry sum, the input delayed by the latency, and one chunk of each ramp's values. */
@@ -225,8 +228,6 @@ private:
     // Places where the stages that are built as separate types join the chain.
     void splitBands (const float* const* input, int numChannels, int n, double rate);
     void splitDryBands (int numChannels, int n, double rate);
-    int crossoverFamily() const;
-    int crossoverOrder() const;
     void processBandFxPre (int numChannels, int n);
     void saturateBands (juce::AudioBuffer<float>* bands, int numChannels, int n);
     void processBandFxPost (int numChannels, int n, const float** spreadFeedPointers);

@@ -38,9 +38,37 @@ namespace
         table[kMasterGainPre]  = [] (Processor& p, int, float v) { p.inputGain.setGainDb (v); };
         table[kMasterGainPost] = [] (Processor& p, int, float v) { p.outputGain.setGainDb (v); };
 
-        // Crossover: kFreq1 .. kFreq1 + 4 and kOverlap on both crossovers.
-        table[kFilterOrder] = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
-        table[kFilterType]  = [] (Processor& p, int, float) { p.updateLevelCompensation(); };
+        // Both crossovers always receive the same settings.
+        for (int k = 0; k < kNumSplits; ++k)
+        {
+            table[(size_t) (kFreq1 + k)] = [] (Processor& p, int i, float v)
+            {
+                for (auto* c : { &p.crossover, &p.dryCrossover })
+                    c->setSplitFrequency (v, i - kFreq1);
+            };
+        }
+
+        table[kOverlap] = [] (Processor& p, int, float v)
+        {
+            for (auto* c : { &p.crossover, &p.dryCrossover })
+                c->setOverlap (juce::jlimit (-1.0f, 1.0f, v));
+        };
+
+        table[kFilterOrder] = [] (Processor& p, int, float v)
+        {
+            for (auto* c : { &p.crossover, &p.dryCrossover })
+                c->setOrder ((float) rounded (v));
+
+            p.updateLevelCompensation();
+        };
+
+        table[kFilterType] = [] (Processor& p, int, float v)
+        {
+            for (auto* c : { &p.crossover, &p.dryCrossover })
+                c->setFilterFamily (rounded (v));
+
+            p.updateLevelCompensation();
+        };
 
         table[kDistortionShape]     = [] (Processor& p, int, float v) { p.saturation.setShape (v); };
         table[kDistortionThreshold] = [] (Processor& p, int, float v) { p.saturation.setThreshold (v); };

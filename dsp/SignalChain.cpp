@@ -1,4 +1,5 @@
 #include "core/VorlithAudioProcessor.h"
+#include "dsp/LevelCompensation.h"
 
 #include <cmath>
 
@@ -277,34 +278,8 @@ int VorlithAudioProcessor::getTotalLatencySamples() const
 //==============================================================================
 void VorlithAudioProcessor::updateLevelCompensation()
 {
-    // Level offset of the band sum in dB, per filter family and order 2, 4, 6, 8.
-    static constexpr float levelCompensationDb[8][4] = {
-        { 4.0f, 0.0f, 0.0f, 0.0f },   // Butterworth
-        { 0.0f, 0.0f, 0.0f, 0.0f },   // Linkwitz-Riley
-        { 2.5f, 0.0f, 0.0f, 0.0f },   // Chebyshev I
-        { 3.5f, 0.0f, 0.0f, 0.0f },   // Chebyshev II
-        { 2.5f, 0.0f, 0.0f, 0.0f },   // Elliptic
-        { 3.5f, 3.5f, 0.0f, 0.0f },   // Bessel
-        { 4.0f, 0.0f, 0.0f, 0.0f },   // Legendre
-        { 3.0f, 5.0f, 1.5f, 0.0f },   // Gaussian
-    };
-
-    const int family = crossoverFamily();
-    const int column = juce::jlimit (0, 3, crossoverOrder() / 2 - 1);
-
-    float gain = 1.0f;
-
-    if (! (classic12Level.load() && family == FilterFamily::butterworth))
-    {
-        const float db = levelCompensationDb[family][column];
-
-        if (db <= -100.0f)
-            gain = 0.0f;
-        else if (db != 0.0f)
-            gain = std::pow (10.0f, db * 0.05f);
-    }
-
-    levelCompensation.setTargetValue (gain);
+    levelCompensation.setTargetValue (levelCompensationGain (crossover.getFilterFamily(), crossover.getOrder(),
+                                                             classic12Level.load()));
 }
 
 void VorlithAudioProcessor::snapEngineRamps()
@@ -335,44 +310,20 @@ void VorlithAudioProcessor::resetEngineStates()
 //==============================================================================
 // Stage places. Until a stage is part of the chain its place passes the signal on unchanged.
 
-void VorlithAudioProcessor::splitBands (const float* const* input, int numChannels, int n, double)
+void VorlithAudioProcessor::splitBands (const float* const* input, int numChannels, int n, double rate)
 {
-    // Crossover: crossover.processStereo / processMono into bandBuffers.
-    // Until then the whole signal is band 1.
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        juce::FloatVectorOperations::copy (bandBuffers[0].getWritePointer (ch), input[ch], n);
-
-        for (int b = 1; b < kNumBands; ++b)
-            juce::FloatVectorOperations::clear (bandBuffers[(size_t) b].getWritePointer (ch), n);
-    }
+    if (numChannels == 2)
+        crossover.processStereo (input[0], input[1], bandBuffers.data(), n, (float) rate);
+    else
+        crossover.processMono (input[0], bandBuffers.data(), n, (float) rate);
 }
 
-void VorlithAudioProcessor::splitDryBands (int numChannels, int n, double)
+void VorlithAudioProcessor::splitDryBands (int numChannels, int n, double rate)
 {
-    // Crossover: dryCrossover.processStereo / processMono from dryInput into dryBandBuffers.
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        juce::FloatVectorOperations::copy (dryBandBuffers[0].getWritePointer (ch), dryInput.getReadPointer (ch), n);
-
-        for (int b = 1; b < kNumBands; ++b)
-            juce::FloatVectorOperations::clear (dryBandBuffers[(size_t) b].getWritePointer (ch), n);
-    }
-}
-
-int VorlithAudioProcessor::crossoverFamily() const
-{
-    // Crossover: the family the crossover holds.
-    const float value = lastParameterValues[kFilterType];
-    return std::isfinite (value) ? juce::jlimit (0, 7, juce::roundToInt (value)) : 0;
-}
-
-int VorlithAudioProcessor::crossoverOrder() const
-{
-    // Crossover: the order the crossover holds.
-    const float value = lastParameterValues[kFilterOrder];
-    const int rounded = std::isfinite (value) ? juce::roundToInt (juce::jlimit (-100.0f, 100.0f, value)) : 4;
-    return juce::jlimit (2, 8, rounded / 2 * 2);
+    if (numChannels == 2)
+        dryCrossover.processStereo (dryInput.getReadPointer (0), dryInput.getReadPointer (1), dryBandBuffers.data(), n, (float) rate);
+    else
+        dryCrossover.processMono (dryInput.getReadPointer (0), dryBandBuffers.data(), n, (float) rate);
 }
 
 void VorlithAudioProcessor::processBandFxPre (int, int)
@@ -419,7 +370,23 @@ void VorlithAudioProcessor::delayMonoWet (float* wet, int n)
 
 void VorlithAudioProcessor::updateTightRouting()
 {
-    // Tight filters: band edges and band-active flags.
+    float lower[kNumBands], upper[kNumBands];
+    bool active[kNumBands];
+
+    // A band distorts when the type (rounded, halves to even) is not "none", Sat Mix is above 0
+    // and the band is not bypassed. NaN (nothing cached yet) counts as not distorting.
+    const bool distorting = std::abs (lastParameterValues[kDistortionType]) > 0.5f
+                            && lastParameterValues[kSatMix] > 0.0f;
+
+    for (int b = 0; b < kNumBands; ++b)
+    {
+        lower[b] = crossover.getLowerEdge (b);
+        upper[b] = crossover.getUpperEdge (b);
+        active[b] = distorting && ! (lastParameterValues[(size_t) (kBandBypass1 + b)] >= 0.5f);
+        // Band effects: a band that crushes (crush on, all on, band mix x amount above 0) is active too.
+    }
+
+    tightFilters.update (lower, upper, active);
 }
 
 void VorlithAudioProcessor::processTightBands (int numChannels, int n)
@@ -434,7 +401,7 @@ void VorlithAudioProcessor::processTightDry (float* const* dry, int numChannels,
 
 void VorlithAudioProcessor::resetDryPathStages()
 {
-    // Crossover: dryCrossover.reset().
+    dryCrossover.reset();
     stereo.resetDryPath();
     tightFilters.resetDryPath();
     oversamplers[2]->reset();
@@ -443,7 +410,8 @@ void VorlithAudioProcessor::resetDryPathStages()
 
 void VorlithAudioProcessor::resetFilterStates()
 {
-    // Crossover: crossover.reset() and dryCrossover.reset().
+    crossover.reset();
+    dryCrossover.reset();
     tightFilters.reset();
     dryPathActive = false;
 }

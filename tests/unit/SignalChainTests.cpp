@@ -472,3 +472,47 @@ TEST (ParameterDispatch, ConvertsValuesForTheStages)
         EXPECT_TRUE (c.check (processor)) << c.what;
     }
 }
+
+//==============================================================================
+class LinkwitzRileySum : public ::testing::TestWithParam<int> {};
+
+TEST_P (LinkwitzRileySum, IsFlatThroughTheWholeChain)
+{
+    // An impulse through the chain; its spectrum between the low and the high cut must be flat,
+    // since the Linkwitz-Riley bands add up to an all-pass.
+    constexpr int fftOrder = 15;
+    constexpr int length = 1 << fftOrder;
+
+    Harness h;
+    h.set (kDistortionType, distortionNone);
+    h.set (kFilterType, (float) FilterFamily::linkwitzRiley);
+    h.set (kFilterOrder, (float) GetParam());
+    h.set (kOverlap, 0.0f);
+    h.set (kFreq1 + 1, 145.0f);
+    h.set (kFreq1 + 2, 816.0f);
+    h.set (kFreq1 + 3, 4095.0f);
+    h.prepare (kRate, 512);
+
+    juce::AudioBuffer<float> impulse (2, length);
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0f);
+    impulse.setSample (1, 0, 1.0f);
+
+    const auto response = h.run (impulse, 512);
+
+    std::vector<float> spectrum (2 * length, 0.0f);
+    std::copy (response.getReadPointer (0), response.getReadPointer (0) + length, spectrum.begin());
+    juce::dsp::FFT (fftOrder).performFrequencyOnlyForwardTransform (spectrum.data());
+
+    // Well inside the low cut (25 Hz) and the high cut (22 kHz), whose own slopes are not part of the sum.
+    for (int bin = 0; bin < length / 2; ++bin)
+    {
+        const double frequency = bin * kRate / length;
+        if (frequency < 400.0 || frequency > 5000.0)
+            continue;
+
+        ASSERT_NEAR (juce::Decibels::gainToDecibels (spectrum[(size_t) bin]), 0.0f, 0.05f) << frequency << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (SignalChain, LinkwitzRileySum, ::testing::Values (2, 4, 6, 8));
