@@ -382,7 +382,7 @@ void VorlithAudioProcessor::updateTightRouting()
     {
         lower[b] = crossover.getLowerEdge (b);
         upper[b] = crossover.getUpperEdge (b);
-        active[b] = distorting && ! (lastParameterValues[(size_t) (kBandBypass1 + b)] >= 0.5f);
+        active[b] = distorting && lastParameterValues[(size_t) (kBandBypass1 + b)] < 0.5f;
         // Band effects: a band that crushes (crush on, all on, band mix x amount above 0) is active too.
     }
 
