@@ -15,6 +15,16 @@ namespace
         return *p;
     }
 
+    /** Runs the message loop until the host sees the expected latency, or two seconds have passed:
+        the report crosses two asynchronous hops (the plug-in's and the host's). */
+    int latencyOnceDelivered (juce::AudioPluginInstance& plugin, int expected)
+    {
+        for (int waited = 0; waited < 2000 && plugin.getLatencySamples() != expected; waited += 20)
+            host::pumpMessages (20);
+
+        return plugin.getLatencySamples();
+    }
+
     juce::AudioBuffer<float> noise (int numSamples)
     {
         juce::Random random (11);
@@ -49,8 +59,7 @@ TEST (HostLatency, FollowsOversamplingAndTheHighQualitySpread)
             host::setNormalised (parameter (*plugin, step.name), step.normalised);
             auto audio = noise (1024);
             host::process (*plugin, audio, 512);
-            host::pumpMessages();
-            EXPECT_EQ (plugin->getLatencySamples(), step.expected) << step.name << " at " << rate;
+            EXPECT_EQ (latencyOnceDelivered (*plugin, step.expected), step.expected) << step.name << " at " << rate;
             EXPECT_TRUE (host::isClean (audio));
         }
     }
@@ -65,8 +74,7 @@ TEST (HostLatency, BypassedOutputIsTheInputDelayedByTheReportedLatency)
     host::setNormalised (parameter (*plugin, "Spread High Quality"), 1.0f);
     auto warmUp = noise (512);
     host::process (*plugin, warmUp, 256);
-    host::pumpMessages();
-    const int latency = plugin->getLatencySamples();
+    const int latency = latencyOnceDelivered (*plugin, 246);
     ASSERT_EQ (latency, 246);
 
     host::setNormalised (parameter (*plugin, "Bypass"), 1.0f);
