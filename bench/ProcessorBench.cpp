@@ -34,6 +34,7 @@ namespace
             { kOversampling, 2.0f }, { kMix, 0.5f }, { kMasterGainPre, 3.0f },
             { kSpreadHq, 1.0f }, { kSpreadAmount, 1.0f }, { kSourceMonoBelow, 150.0f },
             { kTightHpOn, 1.0f }, { kTightHpSlope, 1.0f }, { kTightLpOn, 1.0f }, { kTightLpSlope, 1.0f },
+            { kCrushAllOn, 1.0f }, { kChorusAllOn, 1.0f }, { kReverbAllOn, 1.0f },
         };
 
         for (int b = 0; b < kNumBands; ++b)
@@ -41,9 +42,14 @@ namespace
             s.push_back ({ kSpread1 + b, 0.5f });
             s.push_back ({ kWidth1 + b, 0.7f });
             s.push_back ({ kBandGainPre1 + b, 6.0f });
+            // Every band effect after the saturation on the band and its spread feed (two instances),
+            // the crusher following the band level, the chorus with three voices.
             s.push_back ({ bandFxParameterIndex (b, crushMix), 0.5f });
+            s.push_back ({ bandFxParameterIndex (b, crushSteps), 1.0f });
+            s.push_back ({ bandFxParameterIndex (b, crushTarget), (float) fxAll });
             s.push_back ({ bandFxParameterIndex (b, chorusMix), 0.5f });
             s.push_back ({ bandFxParameterIndex (b, chorusVoices), 3.0f });
+            s.push_back ({ bandFxParameterIndex (b, chorusFeedback), 0.5f });
             s.push_back ({ bandFxParameterIndex (b, chorusTarget), (float) fxAll });
             s.push_back ({ bandFxParameterIndex (b, reverbMix), 0.5f });
             s.push_back ({ bandFxParameterIndex (b, reverbTarget), (float) fxAll });

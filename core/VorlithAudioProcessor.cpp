@@ -93,8 +93,7 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     }
 
     dryPathActive = false;
-    // Band effects: both instances of each band's crusher, chorus and reverb prepared, then their
-    // mixes given with snap.
+    prepareBandFx();
     stereo.setSampleRate (sampleRate);
     stereo.reset();
     tightFilters.prepare (sampleRate, chunkCapacity);

@@ -4,6 +4,9 @@
 #include "core/LevelViewPreferences.h"
 #include "core/NonParameterSettings.h"
 #include "core/ParameterLayout.h"
+#include "dsp/BandChorus.h"
+#include "dsp/BandCrusher.h"
+#include "dsp/BandReverb.h"
 #include "dsp/BandMixer.h"
 #include "dsp/Crossover.h"
 #include "dsp/DisplayFeeds.h"
@@ -139,6 +142,48 @@ public:
     void updateTightModes();
 
     //==============================================================================
+    // Band effects (dsp/BandEffectRouting.cpp). Instance b of each effect works on band b, instance
+    // b + 4 on the band's mono spread feed; both always carry the same settings and mix.
+
+    /** Recomputes the wet mix of one band effect from its mix, switch, master amount and all-on switch. */
+    void updateBandFxMix (int band, int kind);
+
+    /** Sends a wet mix to both instances of one band effect: a 30 ms ramp, or at once with snap. */
+    void setBandFxMix (int band, int kind, float x, bool snap);
+
+    /** The wet mix that the band's settings and the master amount and switch give. */
+    float effectiveBandFxMix (int band, int kind) const noexcept;
+
+    /** True while either instance of the effect ramps its mix or heads for a mix above 0. */
+    bool isBandFxActive (int band, int kind) const;
+
+    /** Clears the state of both instances of one band effect. */
+    void resetBandFxInstances (int band, int kind);
+
+    /** One of the 29 effect parameters of a band (k as in BandFxParameter). */
+    void setBandFxParameter (int band, int k, float value);
+
+    /** A master amount or all-on switch, applied to the mixes of all four bands. */
+    void setBandFxAmount (int kind, float amount);
+    void setBandFxAllOn (int kind, bool on);
+
+    /** Prepares every instance for the sample rate and chunk capacity and snaps the mixes. */
+    void prepareBandFx();
+
+    /** Jumps every band effect's mix, chorus delay and crusher drive to its target. */
+    void snapBandFx();
+
+    /** Runs the effects placed before the saturation on all channels of each band. */
+    void processBandFxPre (int numChannels, int n);
+
+    /** Stereo chunks: runs the active Post effects on the bands and on their spread feeds; a band's
+        pointer is set to its feed when any of its Post effects is active, else cleared. */
+    void processBandFxPost (int numChannels, int n, const float** spreadFeedPointers);
+
+    /** Mono chunks: runs the active Post effects on each band's one channel; targets play no part. */
+    void processBandFxPostMono (int n);
+
+    //==============================================================================
     // View state that outlives a closed editor; used on the message thread only, never saved.
     int selectedBand = 1;
     int shownBandEffect = 0;
@@ -175,6 +220,21 @@ public:
     std::array<juce::AudioBuffer<float>, kNumBands> dryBandBuffers;
     juce::AudioBuffer<float> dryInput, drySum, delayedInput, mixRamp, compensationRamp;
     std::array<juce::AudioBuffer<float>, kNumBands> spreadFeeds;
+
+    /** The band effects, eight instances each, and their routing, indexed [band][BandFxKind]. */
+    std::array<BandCrusher, 2 * kNumBands> crushers;
+    std::array<BandChorus, 2 * kNumBands> choruses;
+    std::array<BandReverb, 2 * kNumBands> reverbs;
+    using BandFxTable = std::array<std::array<float, kNumBandFxKinds>, kNumBands>;
+    using BandFxSwitches = std::array<std::array<bool, kNumBandFxKinds>, kNumBands>;
+    using BandFxChoices = std::array<std::array<int, kNumBandFxKinds>, kNumBands>;
+    BandFxTable bandFxMix {};
+    BandFxSwitches bandFxOn {};
+    BandFxChoices bandFxPosition { { { fxPost, fxPost, fxPost }, { fxPost, fxPost, fxPost },
+                                     { fxPost, fxPost, fxPost }, { fxPost, fxPost, fxPost } } };
+    BandFxChoices bandFxTarget {};
+    std::array<float, kNumBandFxKinds> bandFxAmount {};
+    std::array<bool, kNumBandFxKinds> bandFxAllOn {};
 
     using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
     LinearRamp mixSmoother { 1.0f };
@@ -228,10 +288,7 @@ private:
     // Places where the stages that are built as separate types join the chain.
     void splitBands (const float* const* input, int numChannels, int n, double rate);
     void splitDryBands (int numChannels, int n, double rate);
-    void processBandFxPre (int numChannels, int n);
     void saturateBands (juce::AudioBuffer<float>* bands, int numChannels, int n);
-    void processBandFxPost (int numChannels, int n, const float** spreadFeedPointers);
-    void processBandFxPostMono (int n);
     void processStereoBands (int n, const float* const* spreadFeedPointers);
     void processStereoDry (float* const* dry, int numChannels, int n);
     void delayMonoWet (float* wet, int n);
@@ -243,6 +300,9 @@ private:
     void resetStereoStage();
     int stereoHighQualityLength() const;
     bool stereoHighQualityOn() const;
+
+    /** Runs one band effect instance (kind as in BandFxKind) on the given channels. */
+    void processBandFxInstance (int kind, int instance, float* const* channels, int numChannels, int n);
 
     int reportedLatency = 0;
 

@@ -134,8 +134,20 @@ namespace
                 p.triggerAsyncUpdate();
         };
 
-        // Band effects: kCrushAmount .. kReverbAllOn, and the 116 band effect parameters through
-        // setBandFxParameter ((index - kFirstBandFxParameter) / kBandFxParameterCount, ... % ..., value).
+        // Master amounts are stored as they come; every band's mix of that effect follows.
+        table[kCrushAmount]  = [] (Processor& p, int, float v) { p.setBandFxAmount (crush, v); };
+        table[kChorusAmount] = [] (Processor& p, int, float v) { p.setBandFxAmount (chorus, v); };
+        table[kReverbAmount] = [] (Processor& p, int, float v) { p.setBandFxAmount (reverb, v); };
+        table[kCrushAllOn]   = [] (Processor& p, int, float v) { p.setBandFxAllOn (crush, isOn (v)); };
+        table[kChorusAllOn]  = [] (Processor& p, int, float v) { p.setBandFxAllOn (chorus, isOn (v)); };
+        table[kReverbAllOn]  = [] (Processor& p, int, float v) { p.setBandFxAllOn (reverb, isOn (v)); };
+
+        for (int i = kFirstBandFxParameter; i < kFirstBandFxParameter + kNumBands * kBandFxParameterCount; ++i)
+            table[(size_t) i] = [] (Processor& p, int index, float v)
+            {
+                const int offset = index - kFirstBandFxParameter;
+                p.setBandFxParameter (offset / kBandFxParameterCount, offset % kBandFxParameterCount, v);
+            };
 
         for (int i = kTightHpOn; i <= kTightLpSlope; ++i)
             table[(size_t) i] = [] (Processor& p, int, float) { p.updateTightModes(); };

@@ -287,8 +287,8 @@ void VorlithAudioProcessor::snapEngineRamps()
     for (auto* ramp : { &bypassSmoother, &mixSmoother, &levelCompensation })
         ramp->setCurrentAndTargetValue (ramp->getTargetValue());
 
-    // Band effects: for each band, the crush, chorus and reverb mixes with snap; chorus delay and
-    // crusher drive ramps at their targets.
+    snapBandFx();
+
     if (const float satMix = lastParameterValues[kSatMix]; std::isfinite (satMix))
         saturation.setSatMix (juce::jlimit (0.0f, 1.0f, satMix), true);
 
@@ -326,11 +326,6 @@ void VorlithAudioProcessor::splitDryBands (int numChannels, int n, double rate)
         dryCrossover.processMono (dryInput.getReadPointer (0), dryBandBuffers.data(), n, (float) rate);
 }
 
-void VorlithAudioProcessor::processBandFxPre (int, int)
-{
-    // Band effects placed before the saturation (crush, chorus, reverb per band).
-}
-
 void VorlithAudioProcessor::saturateBands (juce::AudioBuffer<float>* bands, int numChannels, int n)
 {
     // At the rate the stage was given: oversampled when the bands are the oversampler's buffers.
@@ -338,16 +333,6 @@ void VorlithAudioProcessor::saturateBands (juce::AudioBuffer<float>* bands, int 
         saturation.processStereo (bands, n);
     else
         saturation.processMono (bands, n);
-}
-
-void VorlithAudioProcessor::processBandFxPost (int, int, const float**)
-{
-    // Band effects placed after the saturation, on the bands and on their spread feeds.
-}
-
-void VorlithAudioProcessor::processBandFxPostMono (int)
-{
-    // Band effects placed after the saturation, on the band's one channel.
 }
 
 void VorlithAudioProcessor::processStereoBands (int n, const float* const* spreadFeedPointers)
@@ -382,8 +367,8 @@ void VorlithAudioProcessor::updateTightRouting()
     {
         lower[b] = crossover.getLowerEdge (b);
         upper[b] = crossover.getUpperEdge (b);
-        active[b] = distorting && lastParameterValues[(size_t) (kBandBypass1 + b)] < 0.5f;
-        // Band effects: a band that crushes (crush on, all on, band mix x amount above 0) is active too.
+        active[b] = (distorting && lastParameterValues[(size_t) (kBandBypass1 + b)] < 0.5f)
+                    || effectiveBandFxMix (b, crush) > 0.0f;   // a crushing band spreads energy too
     }
 
     tightFilters.update (lower, upper, active);
@@ -430,9 +415,4 @@ int VorlithAudioProcessor::stereoHighQualityLength() const
 bool VorlithAudioProcessor::stereoHighQualityOn() const
 {
     return stereo.isHighQuality();
-}
-
-void VorlithAudioProcessor::resetBandFx()
-{
-    // Band effects: reset of both instances of every crusher, chorus and reverb.
 }
