@@ -1,6 +1,7 @@
 // Cost of the processor at 48 kHz stereo in 512-sample blocks, as a real-time factor:
 // seconds of audio rendered per second of CPU (200 means 0.5 % of one core).
 
+#include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,16 +15,6 @@ namespace
     constexpr int kBlockSize = 512;
 
     using Settings = std::vector<std::pair<int, float>>;
-
-    // "Init": everything at its default but the distortion.
-    const Settings initSettings { { kDistortionType, 0.0f } };
-
-    // "Basic": the setting every new instance starts with.
-    const Settings basicSettings {
-        { kDistortionType, 3.0f }, { kFilterOrder, 4.0f },
-        { kFreq1, 25.0f }, { kFreq1 + 1, 145.0f }, { kFreq1 + 2, 816.0f }, { kFreq1 + 3, 4095.0f }, { kFreq1 + 4, 22000.0f },
-        { kOverlap, 0.0f }
-    };
 
     // Every stage at its most expensive.
     Settings worstCaseSettings()
@@ -58,9 +49,15 @@ namespace
         return s;
     }
 
-    void renderCase (benchmark::State& state, const Settings& settings)
+    void renderCase (benchmark::State& state, const juce::String& preset, const Settings& settings)
     {
         VorlithAudioProcessor processor;
+
+        if (! processor.presetManager->loadPreset (preset))
+        {
+            state.SkipWithError ("factory preset missing");
+            return;
+        }
 
         for (const auto& [index, value] : settings)
         {
@@ -92,9 +89,9 @@ namespace
     }
 }
 
-static void Init (benchmark::State& state)      { renderCase (state, initSettings); }
-static void Basic (benchmark::State& state)     { renderCase (state, basicSettings); }
-static void WorstCase (benchmark::State& state) { renderCase (state, worstCaseSettings()); }
+static void Init (benchmark::State& state)      { renderCase (state, "Init", {}); }
+static void Basic (benchmark::State& state)     { renderCase (state, "Basic", {}); }
+static void WorstCase (benchmark::State& state) { renderCase (state, "Init", worstCaseSettings()); }
 
 BENCHMARK (Init)->Unit (benchmark::kMicrosecond);
 BENCHMARK (Basic)->Unit (benchmark::kMicrosecond);
