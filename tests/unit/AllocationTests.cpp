@@ -44,6 +44,43 @@ void operator delete[] (void* p, std::size_t) noexcept                 { std::fr
 
 using namespace enginetest;
 
+namespace
+{
+    void setEveryStageOn (Harness& h)
+    {
+        for (auto [index, value] : { std::pair { kDistortionType, 2.0f }, { kSatMix, 0.5f }, { kFilterType, 1.0f },
+                                     { kFilterOrder, 8.0f }, { kOversampling, 2.0f }, { kMix, 0.5f }, { kSpreadHq, 1.0f },
+                                     { kSourceMonoBelow, 150.0f }, { kTightHpOn, 1.0f }, { kTightHpSlope, 1.0f },
+                                     { kTightLpOn, 1.0f } })
+            h.set (index, value);
+
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            h.set (kSpread1 + b, 0.5f);
+            h.set (kWidth1 + b, 0.5f);
+            h.set (bandFxParameterIndex (b, crushMix), 0.5f);
+            h.set (bandFxParameterIndex (b, chorusMix), 0.5f);
+            h.set (bandFxParameterIndex (b, chorusTarget), (float) fxAll);
+            h.set (bandFxParameterIndex (b, reverbMix), 0.5f);
+            h.set (bandFxParameterIndex (b, reverbTarget), (float) fxSpread);
+        }
+    }
+}
+
+TEST (AllocationCounter, SeesAllocationsOnTheCountingThreadOnly)
+{
+    allocations = 0;
+    {
+        ScopedCount scope;
+        void* counted = ::operator new (16);
+        ::operator delete (counted);
+    }
+    void* uncounted = ::operator new (16);
+    ::operator delete (uncounted);
+
+    EXPECT_EQ (allocations, 1);
+}
+
 struct AllocationCase
 {
     const char* name;
@@ -97,5 +134,10 @@ INSTANTIATE_TEST_SUITE_P (Processor, AudioThread, ::testing::Values (
     AllocationCase { "mono", 1, 512, [] (Harness& h) { h.set (kMix, 0.5f); h.set (kOversampling, 2.0f); },
                      [] (Harness& h) { h.set (kFilterType, 5.0f); } },
     AllocationCase { "longer blocks than announced", 2, 1700, [] (Harness& h) { h.set (kMix, 0.5f); }, [] (Harness&) {} },
+    AllocationCase { "every stage", 2, 512, [] (Harness& h) { setEveryStageOn (h); },
+                     [] (Harness& h) { h.set (kTightHpSlope, 0.0f); h.set (kFilterType, 4.0f); h.set (kSpreadHq, 0.0f);
+                                       h.set (bandFxParameterIndex (2, reverbPosition), 0.0f); h.set (kBypass, 1.0f); } },
+    AllocationCase { "every stage mono", 1, 512, [] (Harness& h) { setEveryStageOn (h); },
+                     [] (Harness& h) { h.set (kOversampling, 1.0f); h.set (kMix, 1.0f); } },
     AllocationCase { "non-finite input", 2, 512, [] (Harness& h) { h.set (kOversampling, 1.0f); }, [] (Harness&) {} }),
     [] (const auto& caseInfo) { return juce::String (caseInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
