@@ -46,12 +46,51 @@ using namespace enginetest;
 
 namespace
 {
+    /** Every band effect after the saturation on every band and its spread feed. */
+    void setUpBandEffects (Harness& h)
+    {
+        for (int index : { (int) kCrushAllOn, (int) kChorusAllOn, (int) kReverbAllOn })
+            h.set (index, 1.0f);
+
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            for (int k : { (int) crushMix, (int) chorusMix, (int) reverbMix })
+                h.set (bandFxParameterIndex (b, k), 0.6f);
+
+            for (int k : { (int) crushTarget, (int) chorusTarget, (int) reverbTarget })
+                h.set (bandFxParameterIndex (b, k), (float) fxAll);
+
+            h.set (bandFxParameterIndex (b, crushSteps), 1.0f);
+        }
+    }
+
+    /** Moves every effect setting that resizes or re-times something inside an effect. */
+    void changeBandEffects (Harness& h)
+    {
+        for (int b = 0; b < kNumBands; ++b)
+        {
+            h.set (bandFxParameterIndex (b, crushDownsample), 7.0f);
+            h.set (bandFxParameterIndex (b, crushDrive), 30.0f);
+            h.set (bandFxParameterIndex (b, chorusDelay), 29.0f);
+            h.set (bandFxParameterIndex (b, chorusVoices), 3.0f);
+            h.set (bandFxParameterIndex (b, reverbSize), 1.0f);
+            h.set (bandFxParameterIndex (b, reverbLength), 20.0f);
+            h.set (bandFxParameterIndex (b, reverbPreDelay), 100.0f);
+            h.set (bandFxParameterIndex (b, reverbLowPass), 1500.0f);
+            h.set (bandFxParameterIndex (b, b % 2 == 0 ? chorusPosition : reverbTarget), 0.0f);
+        }
+
+        h.set (kCrushAmount, 0.3f);
+        h.set (kReverbAllOn, 0.0f);
+    }
+
     void setEveryStageOn (Harness& h)
     {
         for (auto [index, value] : { std::pair { kDistortionType, 2.0f }, { kSatMix, 0.5f }, { kFilterType, 1.0f },
                                      { kFilterOrder, 8.0f }, { kOversampling, 2.0f }, { kMix, 0.5f }, { kSpreadHq, 1.0f },
                                      { kSourceMonoBelow, 150.0f }, { kTightHpOn, 1.0f }, { kTightHpSlope, 1.0f },
-                                     { kTightLpOn, 1.0f } })
+                                     { kTightLpOn, 1.0f }, { kCrushAllOn, 1.0f }, { kChorusAllOn, 1.0f },
+                                     { kReverbAllOn, 1.0f } })
             h.set (index, value);
 
         for (int b = 0; b < kNumBands; ++b)
@@ -139,5 +178,7 @@ INSTANTIATE_TEST_SUITE_P (Processor, AudioThread, ::testing::Values (
                                        h.set (bandFxParameterIndex (2, reverbPosition), 0.0f); h.set (kBypass, 1.0f); } },
     AllocationCase { "every stage mono", 1, 512, [] (Harness& h) { setEveryStageOn (h); },
                      [] (Harness& h) { h.set (kOversampling, 1.0f); h.set (kMix, 1.0f); } },
-    AllocationCase { "non-finite input", 2, 512, [] (Harness& h) { h.set (kOversampling, 1.0f); }, [] (Harness&) {} }),
+    AllocationCase { "non-finite input", 2, 512, [] (Harness& h) { h.set (kOversampling, 1.0f); }, [] (Harness&) {} },
+    AllocationCase { "band effects", 2, 512, [] (Harness& h) { setUpBandEffects (h); }, [] (Harness& h) { changeBandEffects (h); } },
+    AllocationCase { "effects in mono", 1, 700, [] (Harness& h) { setUpBandEffects (h); }, [] (Harness& h) { changeBandEffects (h); } }),
     [] (const auto& caseInfo) { return juce::String (caseInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });

@@ -349,3 +349,101 @@ TEST (BandEffectOutput, OffOrMixedOutEffectsAreBitIdenticalToNone)
         }
     }
 }
+
+//==============================================================================
+// The effects alone, at the edges of what the host and the parameters can give.
+
+TEST (BandEffectEdges, ExtremeRatesSettingsAndBlockSizesStayFinite)
+{
+    for (double rate : { 8000.0, 22050.0, 384000.0 })
+    {
+        BandCrusher crusher;
+        crusher.prepare (rate);
+        crusher.setBits (1.0f);
+        crusher.setDownsample (40.0f);
+        crusher.setDrive (50.0f);
+        crusher.setFollowSteps (true);
+        crusher.setMix (1.0f, false);
+
+        BandChorus chorus;
+        chorus.prepare (rate);
+        chorus.setDelay (1.0f);
+        chorus.setDepth (1.0f);
+        chorus.setRate (20.0f);
+        chorus.setFeedback (0.9f);
+        chorus.setVoices (3.0f);
+        chorus.setMix (1.0f, false);
+
+        BandReverb reverb;
+        reverb.prepare (rate, 4096);
+        reverb.setSize (1.0f);
+        reverb.setLength (20.0f);
+        reverb.setPreDelay (100.0f);
+        reverb.setHighPass (2000.0f);
+        reverb.setLowPass (20000.0f);
+        reverb.setMix (1.0f, false);
+
+        auto signal = noise (2, (int) rate, 10.0f, 5);
+        int start = 0;
+
+        // Each block size takes its share of the signal in turn.
+        for (int size : { 0, 1, 7, 4096, 1, 333 })
+        {
+            const int end = std::min (signal.getNumSamples(), start + signal.getNumSamples() / 5);
+
+            do
+            {
+                if (start >= signal.getNumSamples())
+                    break;
+
+                const int n = std::min (size, signal.getNumSamples() - start);
+                float* channels[] = { signal.getWritePointer (0, start), signal.getWritePointer (1, start) };
+                crusher.process (channels, 2, n);
+                chorus.process (channels, 2, n);
+                reverb.process (channels, 2, n);
+                start += n;
+            }
+            while (size > 0 && start < end);
+        }
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < signal.getNumSamples(); ++i)
+                ASSERT_TRUE (std::isfinite (signal.getSample (ch, i))) << rate << " " << i;
+    }
+}
+
+TEST (BandEffectEdges, ResetRecoversFromNonFiniteInput)
+{
+    BandChorus chorus;
+    chorus.prepare (kRate);
+    chorus.setFeedback (0.9f);
+    chorus.setMix (1.0f, true);
+
+    BandReverb reverb;
+    reverb.prepare (kRate, 512);
+    reverb.setMix (1.0f, true);
+
+    BandCrusher crusher;
+    crusher.prepare (kRate);
+    crusher.setMix (1.0f, true);
+
+    auto poisoned = noise (2, 512, 0.5f, 9);
+    poisoned.setSample (0, 100, std::numeric_limits<float>::quiet_NaN());
+    poisoned.setSample (1, 200, std::numeric_limits<float>::infinity());
+    chorus.process (poisoned.getArrayOfWritePointers(), 2, 512);
+    reverb.process (poisoned.getArrayOfWritePointers(), 2, 512);
+    crusher.process (poisoned.getArrayOfWritePointers(), 2, 512);
+
+    chorus.reset();
+    reverb.reset();
+    crusher.reset();
+
+    auto clean = noise (2, 48000, 0.5f, 10);
+    chorus.process (clean.getArrayOfWritePointers(), 2, 48000);
+    reverb.process (clean.getArrayOfWritePointers(), 2, 48000);
+    crusher.process (clean.getArrayOfWritePointers(), 2, 48000);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < clean.getNumSamples(); ++i)
+            ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << i;
+}
