@@ -276,6 +276,37 @@ TEST (SignalChain, BlocksLongerThanAnnouncedAreCutIntoChunks)
     EXPECT_EQ (firstDifference (announcedSmall.run (input, 3000), announcedLarge.run (input, 3000)), -1);
 }
 
+TEST (SignalChain, DryPathStartsFromClearedStatesWhenMixLeavesOne)
+{
+    const auto input = noise (2, 19200);
+    const auto last = slice (input, 9600, 9600);
+
+    auto configure = [] (Harness& h, float mix)
+    {
+        h.set (kFilterType, (float) FilterFamily::linkwitzRiley);
+        h.set (kOversampling, 1.0f);
+        h.set (kMix, mix);
+        h.prepare (kRate, 480);
+    };
+
+    // The dry path runs (Mix 0.5), idles (Mix 1), then runs alone (Mix 0): once the ramp is over
+    // only the dry path is heard ...
+    Harness switched;
+    configure (switched, 0.5f);
+    switched.run (slice (input, 0, 4800), 480);
+    switched.set (kMix, 1.0f);
+    switched.run (slice (input, 4800, 4800), 480);
+    switched.set (kMix, 0.0f);
+    const auto output = switched.run (last, 480);
+
+    // ... and it equals a dry path that never saw the earlier input.
+    Harness fresh;
+    configure (fresh, 0.0f);
+    const auto expected = fresh.run (last, 480);
+
+    EXPECT_EQ (firstDifference (output, expected, rampSamples (0.03)), -1);
+}
+
 //==============================================================================
 TEST (SignalChain, TwelveDbLevelModeDropsButterworthOrderTwoByFourDb)
 {
