@@ -307,6 +307,29 @@ TEST (SignalChain, DryPathStartsFromClearedStatesWhenMixLeavesOne)
     EXPECT_EQ (firstDifference (output, expected, rampSamples (0.03)), -1);
 }
 
+TEST (SignalChain, FirstBlockAfterAPrepareStartsAtTheTargets)
+{
+    const auto input = noise (2, 4800);
+
+    // Values that change between the prepare and the first block take effect without a ramp.
+    Harness changedLate;
+    changedLate.prepare (kRate, 512);
+    changedLate.set (kMix, 0.0f);
+    changedLate.set (kFilterOrder, 2.0f);
+
+    Harness setEarly;
+    setEarly.set (kMix, 0.0f);
+    setEarly.set (kFilterOrder, 2.0f);
+    setEarly.prepare (kRate, 512);
+
+    EXPECT_EQ (firstDifference (changedLate.run (input, 512), setEarly.run (input, 512)), -1);
+
+    Harness bypassedLate;
+    bypassedLate.prepare (kRate, 512);
+    bypassedLate.set (kBypass, 1.0f);
+    EXPECT_EQ (firstDifference (bypassedLate.run (input, 512), input), -1);
+}
+
 //==============================================================================
 TEST (SignalChain, TwelveDbLevelModeDropsButterworthOrderTwoByFourDb)
 {
