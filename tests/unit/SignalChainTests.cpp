@@ -237,28 +237,63 @@ TEST (SignalChain, BypassFadesLinearlyOverThirtyMilliseconds)
 }
 
 //==============================================================================
-class BlockSize : public ::testing::TestWithParam<int> {};
+struct BlockSizeCase
+{
+    int blockSize;
+    bool everyStage;
+};
+
+class BlockSize : public ::testing::TestWithParam<BlockSizeCase> {};
 
 TEST_P (BlockSize, DoesNotChangeTheOutput)
 {
     const auto input = noise (2, 48000, 0.5f);
 
-    auto render = [&] (int blockSize)
+    auto render = [&] (int blockSize, bool everyStage)
     {
         Harness h;
         h.set (kMix, 0.6f);
         h.set (kMasterGainPre, 3.0f);
         h.set (kMasterGainPost, 2.0f);
         h.set (kOversampling, 1.0f);
+
+        if (everyStage)
+        {
+            for (auto [index, value] : { std::pair { kDistortionType, 2.0f }, { kSatMix, 0.7f }, { kFilterType, 4.0f },
+                                         { kSpreadHq, 1.0f }, { kSourceMonoBelow, 150.0f }, { kTightHpOn, 1.0f },
+                                         { kTightLpOn, 1.0f } })
+                h.set (index, value);
+
+            for (int b = 0; b < kNumBands; ++b)
+            {
+                h.set (kSpread1 + b, 0.4f);
+                h.set (kWidth1 + b, 0.6f);
+                h.set (bandFxParameterIndex (b, crushMix), 0.5f);
+                h.set (bandFxParameterIndex (b, crushSteps), 1.0f);
+                h.set (bandFxParameterIndex (b, chorusMix), 0.5f);
+                h.set (bandFxParameterIndex (b, chorusTarget), (float) fxAll);
+                h.set (bandFxParameterIndex (b, reverbMix), 0.5f);
+                h.set (bandFxParameterIndex (b, reverbPosition), (float) (b % 2));
+            }
+        }
+
         h.prepare (kRate, blockSize);
         return h.run (input, blockSize);
     };
 
-    static const auto reference = render (512);
-    EXPECT_EQ (firstDifference (render (GetParam()), reference), -1);
+    const auto [blockSize, everyStage] = GetParam();
+    EXPECT_EQ (firstDifference (render (blockSize, everyStage), render (512, everyStage)), -1);
 }
 
-INSTANTIATE_TEST_SUITE_P (SignalChain, BlockSize, ::testing::Values (1, 32, 1300, 4096));
+INSTANTIATE_TEST_SUITE_P (SignalChain, BlockSize,
+                          ::testing::Values (BlockSizeCase { 1, false }, BlockSizeCase { 32, false },
+                                             BlockSizeCase { 1300, false }, BlockSizeCase { 4096, false },
+                                             BlockSizeCase { 1, true }, BlockSizeCase { 32, true },
+                                             BlockSizeCase { 1300, true }, BlockSizeCase { 4096, true }),
+                          [] (const auto& caseInfo)
+                          {
+                              return std::to_string (caseInfo.param.blockSize) + (caseInfo.param.everyStage ? "_everyStage" : "_frame");
+                          });
 
 TEST (SignalChain, BlocksLongerThanAnnouncedAreCutIntoChunks)
 {
