@@ -18,23 +18,41 @@ namespace
 }
 
 //==============================================================================
-TEST (SignalChain, MixLeavesAnUnsaturatedSignalBitIdentical)
+TEST (SignalChain, MixDoesNotChangeAnUnsaturatedSignal)
 {
     const auto input = noise (2, 24000);
-    juce::AudioBuffer<float> reference;
 
-    for (float mix : { 1.0f, 0.5f, 0.0f })
+    // Oversampled, the dry path passes an oversampler of the same kind as the bands: equal up to
+    // rounding, since the bands are oversampled one by one and the dry path as their sum.
+    for (int oversampling : { 0, 1, 2 })
     {
-        Harness h;
-        h.set (kDistortionType, distortionNone);
-        h.set (kMix, mix);
-        h.prepare (kRate, 512);
-        const auto output = h.run (input, 512);
+        juce::AudioBuffer<float> reference;
 
-        if (mix == 1.0f)
-            reference = output;
-        else
-            EXPECT_EQ (firstDifference (output, reference), -1) << "Mix " << mix;
+        for (float mix : { 1.0f, 0.5f, 0.0f })
+        {
+            Harness h;
+            h.set (kDistortionType, distortionNone);
+            h.set (kOversampling, (float) oversampling);
+            h.set (kMix, mix);
+            h.prepare (kRate, 512);
+            const auto output = h.run (input, 512);
+
+            if (mix == 1.0f)
+            {
+                reference = output;
+            }
+            else if (oversampling == 0)
+            {
+                EXPECT_EQ (firstDifference (output, reference), -1) << "Mix " << mix;
+            }
+            else
+            {
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < input.getNumSamples(); ++i)
+                        ASSERT_NEAR (output.getSample (ch, i), reference.getSample (ch, i), 1.0e-6f)
+                            << "Mix " << mix << ", oversampling " << oversampling << ", sample " << i;
+            }
+        }
     }
 }
 
