@@ -3,6 +3,7 @@
 #include "unit/EngineTestSupport.h"
 
 #include <cmath>
+#include <complex>
 #include <set>
 
 using namespace enginetest;
@@ -446,4 +447,46 @@ TEST (BandEffectEdges, ResetRecoversFromNonFiniteInput)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < clean.getNumSamples(); ++i)
             ASSERT_TRUE (std::isfinite (clean.getSample (ch, i))) << i;
+}
+
+//==============================================================================
+// A crushing band counts as active for the tight filters, as a distorting one does.
+
+TEST (BandEffectOutput, CrushingBandGetsItsTightHighPass)
+{
+    // Band 2 spans 500 Hz to 2 kHz; a held, coarse crush of a 1003 Hz tone folds products far below it.
+    const auto lowEnergy = [] (bool tightOn)
+    {
+        Harness harness;
+        const float splits[] = { 25.0f, 500.0f, 2000.0f, 8000.0f, 22000.0f };
+        for (int s = 0; s < kNumSplits; ++s)
+            harness.set (kFreq1 + s, splits[s]);
+
+        harness.set (kDistortionType, 0.0f);
+        harness.set (kBandSolo1 + 1, 1.0f);
+        harness.set (kCrushAllOn, 1.0f);
+        harness.set (bandFxParameterIndex (1, crushMix), 1.0f);
+        harness.set (bandFxParameterIndex (1, crushBits), 4.0f);
+        harness.set (bandFxParameterIndex (1, crushDownsample), 16.0f);
+        harness.set (bandFxParameterIndex (1, crushDownsampleMode), 1.0f);
+        harness.set (kTightHpOn, tightOn ? 1.0f : 0.0f);
+        harness.prepare (kRate, kBlock);
+
+        const int settle = (int) (0.2 * kRate), length = (int) kRate;
+        const auto output = harness.run (sine (2, settle + length, 1003.0, kRate, 0.5f), kBlock);
+
+        double energy = 0.0;
+        for (int f = 5; f <= 250; ++f)
+        {
+            std::complex<double> sum;
+            for (int i = 0; i < length; ++i)
+                sum += (double) output.getSample (0, settle + i) * std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f * i / kRate);
+            energy += std::norm (sum);
+        }
+        return energy;
+    };
+
+    const double withoutTight = lowEnergy (false);
+    EXPECT_GT (withoutTight, 0.0);
+    EXPECT_LT (lowEnergy (true), 0.1 * withoutTight);
 }
