@@ -71,8 +71,9 @@ double StereoStage::HilbertBranch::process (double x, const double (&a)[4], bool
 
 void StereoStage::DelayLine::setMaximumSize (int size)
 {
-    samples.assign ((size_t) nextPowerOfTwo (std::max (size, 1)), 0.0);
-    mask = (int) samples.size() - 1;
+    const int length = nextPowerOfTwo (std::max (size, 1));
+    samples.assign ((size_t) (2 * length), 0.0);
+    mask = length - 1;
     writeIndex = 0;
 }
 
@@ -235,15 +236,29 @@ void StereoStage::reset() noexcept
     dryIdle = true;
 }
 
-double StereoStage::hilbertFirOutput (const DelayLine& feed, int length) const noexcept
+double StereoStage::hilbertFirOutput (const double* centre) const noexcept
 {
-    double sum = 0.0;
-    for (size_t j = 0; j < hilbertFir.size(); ++j)
+    // centre is the feed hqLength samples back: later samples lie after it, earlier ones before.
+    // Four running sums, so the additions do not wait on each other.
+    const double* c = hilbertFir.data();
+    const int count = (int) hilbertFir.size();
+    double sums[4] {};
+    int j = 0;
+
+    for (; j + 4 <= count; j += 4)
+        for (int k = 0; k < 4; ++k)
+        {
+            const int i = 2 * (j + k) + 1;
+            sums[k] += c[j + k] * (centre[i] - centre[-i]);
+        }
+
+    for (; j < count; ++j)
     {
-        const int i = (int) (2 * j + 1);
-        sum += hilbertFir[j] * (feed.read (length - i) - feed.read (length + i));
+        const int i = 2 * j + 1;
+        sums[0] += c[j] * (centre[i] - centre[-i]);
     }
-    return sum;
+
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 //==============================================================================
@@ -304,7 +319,7 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
                 R = rightDelay[b].read (length);
 
                 if (spreadOn)
-                    s = hilbertFirOutput (spreadFeedDelay[b], length);
+                    s = hilbertFirOutput (spreadFeedDelay[b].newest() - length);
             }
 
             const double mid = (L + R) * 0.5;

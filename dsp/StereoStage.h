@@ -70,15 +70,28 @@ public:
         void clear() noexcept { *this = {}; }
     };
 
-    /** A ring of doubles whose size is a power of two. */
+    /** A ring of doubles whose size is a power of two. Every sample is stored twice, one ring
+        length apart, so the whole history up to the ring's size reads as one contiguous run. */
     class DelayLine
     {
     public:
         void setMaximumSize (int size);
         void clear() noexcept;
-        void write (double x) noexcept           { writeIndex = (writeIndex + 1) & mask; samples[(size_t) writeIndex] = x; }
-        double read (int delay) const noexcept   { return samples[(size_t) ((writeIndex - delay) & mask)]; }
-        int getSize() const noexcept             { return (int) samples.size(); }
+
+        /** Advances the write index, then stores x there. */
+        void write (double x) noexcept
+        {
+            writeIndex = (writeIndex + 1) & mask;
+            samples[(size_t) writeIndex] = samples[(size_t) (writeIndex + mask + 1)] = x;
+        }
+
+        /** The sample written delay samples ago (0 is the newest), for delay up to the size. */
+        double read (int delay) const noexcept   { return newest()[-delay]; }
+
+        /** The newest sample; older ones lie before it, up to the size back. */
+        const double* newest() const noexcept    { return samples.data() + writeIndex + mask + 1; }
+
+        int getSize() const noexcept             { return mask + 1; }
 
     private:
         std::vector<double> samples;
@@ -95,7 +108,7 @@ private:
     void updateMonoBelowFilters() noexcept;
     void prepare();
     void clearBandFilterStates (size_t band) noexcept;
-    double hilbertFirOutput (const DelayLine& feed, int length) const noexcept;
+    double hilbertFirOutput (const double* centre) const noexcept;
 
     double sampleRate = 44100.0;
     std::array<float, 4> spreadTarget {};

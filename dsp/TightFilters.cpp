@@ -6,8 +6,6 @@
 
 namespace
 {
-    constexpr int kSwitchBlock = 64;
-
     bool anyOn (int hp, int lp) noexcept { return hp != 0 || lp != 0; }
 }
 
@@ -126,7 +124,7 @@ void TightFilters::design (bool force) noexcept
         cutoffs[(size_t) s] = frequency;
 
         BiquadSection twin[2], filter[kMaxFamilySections];
-        designAllPassSections (order, frequency, sampleRate, twin);
+        stageTwinCount[(size_t) s] = juce::jlimit (1, 2, designAllPassSections (order, frequency, sampleRate, twin));
 
         // The opposite filter: twin minus a low-pass is the high-pass, and the other way round.
         const int count = designFamilySections (1, order, ! highPassStage, frequency, sampleRate, filter);
@@ -148,6 +146,60 @@ void TightFilters::design (bool force) noexcept
         for (auto& channel : drySections)
             for (int k = 0; k < 2; ++k)
                 channel[(size_t) s][(size_t) k].copyCoefficientsFrom (twin[k]);
+    }
+}
+
+template <int numChannels>
+void TightFilters::processBandBlock (juce::AudioBuffer<float>& band, int b, int start, int count,
+                                     const float (&switches)[kNumStages][kSwitchBlock]) noexcept
+{
+    // The channels run side by side: their filter chains do not depend on each other.
+    float* samples[(size_t) numChannels];
+    ChannelStages* stages[(size_t) numChannels];
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        samples[ch] = band.getWritePointer (ch, start);
+        stages[ch] = &bandSections[(size_t) b][(size_t) ch];
+    }
+
+    const float* fades = fadeValues.data() + start;
+
+    for (int i = 0; i < count; ++i)
+    {
+        float x[(size_t) numChannels];
+        double a[(size_t) numChannels];
+        for (int ch = 0; ch < numChannels; ++ch)
+            a[ch] = x[ch] = samples[ch][i];
+
+        for (int s = 0; s < kNumStages; ++s)
+        {
+            if (! stageEnabled[(size_t) s])
+                continue;
+
+            const bool owned = stageOwner (s) == b;
+            const bool secondTwin = stageTwinCount[(size_t) s] > 1;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                auto& stage = (*stages[ch])[(size_t) s];
+                double m = stage.twin[0].processSample (a[ch]);
+                if (secondTwin)
+                    m = stage.twin[1].processSample (m);
+
+                if (owned)
+                {
+                    double f = a[ch];
+                    for (int k = 0; k < stageSectionCount[(size_t) s]; ++k)
+                        f = stage.filter[(size_t) k].processSample (f);
+                    m -= switches[s][i] * f;
+                }
+
+                a[ch] = m;
+            }
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            samples[ch][i] = x[ch] + ((float) a[ch] - x[ch]) * fades[i];
     }
 }
 
@@ -176,41 +228,10 @@ void TightFilters::processBands (juce::AudioBuffer<float>* bands, int numChannel
 
         for (int b = 0; b < 4; ++b)
         {
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                auto& stages = bandSections[(size_t) b][(size_t) ch];
-                float* samples = bands[b].getWritePointer (ch, start);
-                const float* fades = fadeValues.data() + start;
-
-                for (int i = 0; i < count; ++i)
-                {
-                    const float x = samples[i];
-                    double a = x;
-
-                    for (int s = 0; s < kNumStages; ++s)
-                    {
-                        if (! stageEnabled[(size_t) s])
-                            continue;
-
-                        auto& stage = stages[(size_t) s];
-                        const double m = stage.twin[1].processSample (stage.twin[0].processSample (a));
-
-                        if (stageOwner (s) == b)
-                        {
-                            double f = a;
-                            for (int k = 0; k < stageSectionCount[(size_t) s]; ++k)
-                                f = stage.filter[(size_t) k].processSample (f);
-                            a = m - switches[s][i] * f;
-                        }
-                        else
-                        {
-                            a = m;
-                        }
-                    }
-
-                    samples[i] = x + ((float) a - x) * fades[i];
-                }
-            }
+            if (numChannels == 2)
+                processBandBlock<2> (bands[b], b, start, count, switches);
+            else
+                processBandBlock<1> (bands[b], b, start, count, switches);
         }
     }
 }
@@ -233,8 +254,14 @@ void TightFilters::processDry (float* const* channels, int numChannels, int numS
             double a = x;
 
             for (int s = 0; s < kNumStages; ++s)
-                if (stageEnabled[(size_t) s])
-                    a = stages[(size_t) s][1].processSample (stages[(size_t) s][0].processSample (a));
+            {
+                if (! stageEnabled[(size_t) s])
+                    continue;
+
+                a = stages[(size_t) s][0].processSample (a);
+                if (stageTwinCount[(size_t) s] > 1)
+                    a = stages[(size_t) s][1].processSample (a);
+            }
 
             samples[i] = x + ((float) a - x) * fadeValues[(size_t) i];
         }

@@ -69,6 +69,12 @@ private:
     using ChannelStages = std::array<StageSections, kNumStages>;
     using DryStages = std::array<std::array<BiquadSection, 2>, kNumStages>;
 
+    static constexpr int kSwitchBlock = 64;
+
+    template <int numChannels>
+    void processBandBlock (juce::AudioBuffer<float>& band, int b, int start, int count,
+                           const float (&switches)[kNumStages][kSwitchBlock]) noexcept;
+
     void applyRequestedModes() noexcept;
     void updateSwitchTargets (bool jump) noexcept;
 
@@ -77,6 +83,7 @@ private:
     int appliedHpMode = 0, appliedLpMode = 0;
     std::array<bool, kNumStages> stageEnabled {};
     std::array<int, kNumStages> stageSectionCount {};
+    std::array<int, kNumStages> stageTwinCount {};   // the twin's sections beyond these are identities
     std::array<float, 4> lowerEdges { 25.0f, 200.0f, 1000.0f, 5000.0f };
     std::array<float, 4> upperEdges { 200.0f, 1000.0f, 5000.0f, 22000.0f };
     std::array<bool, 4> bandActive {};
