@@ -184,6 +184,37 @@ TEST (OversamplingLatency, DryPathMatchesTheOversampledBands)
     }
 }
 
+TEST (OversamplingLatency, DryPathPassesTheTightFiltersAllPass)
+{
+    // Tight filters on while no band distorts: every band and the dry path pass the same all-pass,
+    // so Mix 0.5 still nulls against Mix 1, in both slopes and with oversampling.
+    const auto input = noise (2, 24000, 0.25f, 4);
+
+    for (float slope : { 0.0f, 1.0f })
+    {
+        juce::AudioBuffer<float> outputs[3];
+
+        for (int m = 0; m < 3; ++m)
+        {
+            Harness h;
+            h.set (kDistortionType, distortionNone);
+            h.set (kOversampling, 1.0f);
+            h.set (kTightHpOn, m < 2 ? 1.0f : 0.0f);
+            h.set (kTightLpOn, m < 2 ? 1.0f : 0.0f);
+            h.set (kTightHpSlope, slope);
+            h.set (kTightLpSlope, slope);
+            h.set (kMix, m == 0 ? 1.0f : 0.5f);
+            h.prepare (48000.0, 512);
+            outputs[m] = h.run (input, 512);
+        }
+
+        EXPECT_LT (rmsDifferenceDb (outputs[1], outputs[0], 4800), -120.0) << "slope " << slope;
+
+        // The all-pass is really there: it turns the phase against the filters switched off.
+        EXPECT_GT (rmsDifferenceDb (outputs[2], outputs[0], 4800), -40.0) << "slope " << slope;
+    }
+}
+
 TEST (OversamplingLatency, SatMixZeroEqualsNoSaturationWhenOversampled)
 {
     const auto input = noise (2, 12000, 0.5f, 5);
