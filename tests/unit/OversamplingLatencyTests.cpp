@@ -293,3 +293,33 @@ TEST (StereoChain, ChunkAfterANonFiniteOneIsAudibleWithSpreadOn)
                 ASSERT_TRUE (std::isfinite (after.getSample (ch, i)));
     }
 }
+
+TEST (StereoChain, SpreadAmountScalesEveryBandsSpread)
+{
+    // A centred input stays centred without spread; the amount alone decides whether it spreads.
+    auto input = noise (2, 9600);
+    input.copyFrom (1, 0, input, 0, 0, 9600);
+
+    for (float amount : { 0.0f, 0.5f })
+    {
+        Harness h;
+        for (int b = 0; b < kNumBands; ++b)
+            h.set (kSpread1 + b, 1.0f);
+        h.set (kSpreadAmount, amount);
+        h.prepare (48000.0, 512);
+        const auto output = h.run (input, 512);
+
+        double side = 0.0;
+        for (int i = 4800; i < 9600; ++i)
+            side += std::abs ((double) output.getSample (0, i) - output.getSample (1, i));
+
+        if (amount == 0.0f)
+        {
+            EXPECT_EQ (side, 0.0);
+        }
+        else
+        {
+            EXPECT_GT (side / 4800.0, 0.01);
+        }
+    }
+}
