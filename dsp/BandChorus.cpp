@@ -26,6 +26,8 @@ void BandChorus::reset() noexcept
 
     writeIndex = 0;
     lfoPhase = 0.0;
+    lfoCos = 1.0;
+    lfoSin = 0.0;
 }
 
 void BandChorus::setRate (float newRateHz) noexcept
@@ -86,6 +88,19 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
     const int numVoices = voices;
     const float voiceCount = (float) numVoices;
 
+    // The LFO is a rotating phasor, set exactly from lfoPhase every kLfoAnchorInterval samples of the
+    // write position, so the result does not depend on how the calls are split; voices are fixed rotations of it.
+    constexpr double twoPi = juce::MathConstants<double>::twoPi;
+    const double stepCos = std::cos (twoPi * increment);
+    const double stepSin = std::sin (twoPi * increment);
+    double voiceCos[3] {}, voiceSin[3] {};
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        voiceCos[v] = std::cos (twoPi * (double) v / (double) numVoices);
+        voiceSin[v] = std::sin (twoPi * (double) v / (double) numVoices);
+    }
+
     double delays[3] {};
 
     for (int i = 0; i < numSamples; ++i)
@@ -93,10 +108,18 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
         const double centre = delayMs.getNextValue();
         const double sweep = std::min (0.9 * centre, 10.0) * (double) depth;
 
-        for (int v = 0; v < numVoices; ++v)
-            delays[v] = (std::sin (juce::MathConstants<double>::twoPi * ((double) v / (double) numVoices + lfoPhase)) * sweep
-                         + centre) * 0.001 * sampleRate;
+        if ((writeIndex & (kLfoAnchorInterval - 1)) == 0)
+        {
+            lfoCos = std::cos (twoPi * lfoPhase);
+            lfoSin = std::sin (twoPi * lfoPhase);
+        }
 
+        for (int v = 0; v < numVoices; ++v)
+            delays[v] = ((lfoSin * voiceCos[v] + lfoCos * voiceSin[v]) * sweep + centre) * 0.001 * sampleRate;
+
+        const double nextCos = lfoCos * stepCos - lfoSin * stepSin;
+        lfoSin = lfoSin * stepCos + lfoCos * stepSin;
+        lfoCos = nextCos;
         lfoPhase += increment;
 
         if (lfoPhase >= 1.0)

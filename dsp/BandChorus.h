@@ -53,6 +53,8 @@ public:
     //==============================================================================
     double sampleRate = 48000.0;
     double lfoPhase = 0.0;
+    double lfoCos = 1.0, lfoSin = 0.0;   // the LFO phasor at lfoPhase
+    static constexpr int kLfoAnchorInterval = 64;
     int bufferSize = 0;
     int writeIndex = 0;
     int voices = 2;
