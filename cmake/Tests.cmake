@@ -1,5 +1,13 @@
-find_package(GTest REQUIRED)
-find_package(X11 REQUIRED)
+if(WIN32)
+    include(cmake/WindowsTests.cmake)
+else()
+    find_package(GTest REQUIRED)
+    find_package(X11 REQUIRED)
+    set(VORLITH_TEST_PLATFORM_LIBS X11::X11)
+    set(VORLITH_HOST_IMAGE_LIBS juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    set(VORLITH_TEST_PATH_PREFIX "")
+    set(VORLITH_TESTED_VST3 "$<TARGET_GENEX_EVAL:Vorlith_VST3,$<TARGET_PROPERTY:Vorlith_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()
 include(GoogleTest)
 
 # Assertions in tested builds go to the logger, where the test main turns them into failures.
@@ -8,6 +16,8 @@ target_compile_definitions(Vorlith PUBLIC JUCE_LOG_ASSERTIONS=1)
 set(VORLITH_TEST_SUPPORT ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
 
 # Unit and in-process tests: they link the plug-in's library and reuse its compiled JUCE modules.
+# The cross-built Windows tests are the host tests only.
+if(NOT WIN32)
 file(GLOB_RECURSE VORLITH_UNIT_TEST_SOURCES CONFIGURE_DEPENDS
     ${PROJECT_SOURCE_DIR}/tests/unit/*.cpp
     ${PROJECT_SOURCE_DIR}/tests/editor/*.cpp)
@@ -20,10 +30,11 @@ target_compile_definitions(VorlithTests PRIVATE
     $<TARGET_PROPERTY:Vorlith,COMPILE_DEFINITIONS>
     JUCE_MODAL_LOOPS_PERMITTED=1
     VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
-target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest X11::X11)
+target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS unit)
+endif()
 
 # Host tests: a small VST3 host built with JUCE's own hosting loads the built bundle as a DAW does.
 file(GLOB_RECURSE VORLITH_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
@@ -36,16 +47,16 @@ target_compile_definitions(VorlithHostTests PRIVATE
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_LOG_ASSERTIONS=1
     VORLITH_HOST_TESTS=1
-    VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output"
-    VORLITH_VST3_PATH="$<TARGET_GENEX_EVAL:Vorlith_VST3,$<TARGET_PROPERTY:Vorlith_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+    VORLITH_TEST_OUTPUT_DIR="${VORLITH_TEST_PATH_PREFIX}${CMAKE_BINARY_DIR}/test-output"
+    VORLITH_VST3_PATH="${VORLITH_TEST_PATH_PREFIX}${VORLITH_TESTED_VST3}")
 target_link_libraries(VorlithHostTests PRIVATE
     juce::juce_audio_processors
     juce::juce_audio_utils
     vorlith_config_flags
     juce::juce_recommended_warning_flags
-    juce::pkgconfig_JUCE_IMG_LINUX_DEPS
+    ${VORLITH_HOST_IMAGE_LIBS}
     GTest::gtest
-    X11::X11)
+    ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60

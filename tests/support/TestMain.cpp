@@ -1,19 +1,25 @@
 // Test entry point shared by the unit and host test executables.
 //  - X: a plain Xvfb has no JUCE error handler outside a JUCE application, and the first harmless
 //    X error would end the process; errors are ignored here instead.
-//  - Settings and presets go to a private folder per process, never to the user's own.
+//  - Settings and presets go to a private folder per process, never to the user's own. On Windows the
+//    tests run under Wine in a private prefix, which keeps them away from the user's folders instead.
 //  - In unit tests a JUCE assertion fails the running test.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include <X11/Xlib.h>
+
+#if ! JUCE_WINDOWS
+ #include <X11/Xlib.h>
+#endif
 
 #include <cstdlib>
 #include <unistd.h>
 
 namespace
 {
+   #if ! JUCE_WINDOWS
     int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+   #endif
 
     struct AssertionLogger : juce::Logger
     {
@@ -28,6 +34,7 @@ namespace
         }
     };
 
+   #if ! JUCE_WINDOWS
     juce::File makePrivateConfigFolder()
     {
         // The process id in the name: test processes started together must not share a folder.
@@ -36,18 +43,22 @@ namespace
         folder.createDirectory();
         return folder;
     }
+   #endif
 }
 
 int main (int argc, char** argv)
 {
+   #if ! JUCE_WINDOWS
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
+   #endif
 
     ::testing::InitGoogleTest (&argc, argv);
 
     const bool listingOnly = ::testing::GTEST_FLAG (list_tests);
     juce::File configFolder;
 
+   #if ! JUCE_WINDOWS
     if (! listingOnly)
     {
         configFolder = makePrivateConfigFolder();
@@ -55,6 +66,9 @@ int main (int argc, char** argv)
         // JUCE 7.0.5 ignores XDG_CONFIG_HOME and uses ~/.config: the home folder moves too.
         setenv ("HOME", configFolder.getFullPathName().toRawUTF8(), 1);
     }
+   #else
+    juce::ignoreUnused (listingOnly);
+   #endif
 
     int result = 0;
     {
