@@ -1,11 +1,17 @@
 #include "host/PluginHost.h"
 
 #include <gtest/gtest.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+#endif
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -70,6 +76,42 @@ namespace
 
 namespace
 {
+   #if JUCE_WINDOWS
+    /** What the screen shows where the host window is, embedded plug-in window included. */
+    juce::Image grabWindow (juce::Component& window)
+    {
+        const auto area = window.getScreenBounds();
+        auto* screen = GetDC (nullptr);
+        auto* memory = CreateCompatibleDC (screen);
+        auto* bitmap = CreateCompatibleBitmap (screen, area.getWidth(), area.getHeight());
+        auto* previous = SelectObject (memory, bitmap);
+        const bool copied = BitBlt (memory, 0, 0, area.getWidth(), area.getHeight(), screen, area.getX(), area.getY(), SRCCOPY) != 0;
+        SelectObject (memory, previous);
+
+        BITMAPINFO format {};
+        format.bmiHeader.biSize = sizeof (format.bmiHeader);
+        format.bmiHeader.biWidth = area.getWidth();
+        format.bmiHeader.biHeight = -area.getHeight();
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<DWORD> pixels ((size_t) (area.getWidth() * area.getHeight()));
+        juce::Image image;
+
+        if (copied && GetDIBits (memory, bitmap, 0, (UINT) area.getHeight(), pixels.data(), &format, DIB_RGB_COLORS) != 0)
+        {
+            image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+            for (int y = 0; y < image.getHeight(); ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | (pixels[(size_t) (y * area.getWidth() + x)] & 0xffffffu))));
+        }
+
+        DeleteObject (bitmap);
+        DeleteDC (memory);
+        ReleaseDC (nullptr, screen);
+        return image;
+    }
+   #else
     /** What the X server shows in a host window, embedded plug-in window included. */
     juce::Image grabWindow (juce::Component& window)
     {
@@ -96,6 +138,7 @@ namespace
         XCloseDisplay (display);
         return image;
     }
+   #endif
 }
 
 TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
@@ -111,7 +154,7 @@ TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
 
     const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
     folder.createDirectory();
-    const auto file = folder.getChildFile ("host-editor.png");
+    const auto file = folder.getChildFile (juce::SystemStats::getEnvironmentVariable ("VORLITH_SCREENSHOT", "host-editor.png"));
     file.deleteFile();
     {
         juce::FileOutputStream stream (file);
