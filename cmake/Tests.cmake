@@ -39,7 +39,7 @@ endif()
 # Host tests: a small VST3 host built with JUCE's own hosting loads the built bundle as a DAW does.
 file(GLOB_RECURSE VORLITH_HOST_TEST_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/host/*.cpp)
 
-add_executable(VorlithHostTests ${VORLITH_HOST_TEST_SOURCES} ${VORLITH_TEST_SUPPORT})
+add_executable(VorlithHostTests ${VORLITH_HOST_TEST_SOURCES} ${VORLITH_HOST_PLATFORM_SOURCES} ${VORLITH_TEST_SUPPORT})
 target_include_directories(VorlithHostTests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(VorlithHostTests PRIVATE
     ${VORLITH_JUCE_DEFINITIONS}
@@ -62,8 +62,12 @@ add_dependencies(VorlithHostTests Vorlith_VST3)
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS host)
 
-# The committed filter tables must be what scripts/generate-filter-prototypes writes (Debian's
-# python3 with python3-scipy).
-add_test(NAME FilterTablesMatchGenerator
-    COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/generate-filter-prototypes --check)
-set_tests_properties(FilterTablesMatchGenerator PROPERTIES LABELS unit)
+if(WIN32)
+    add_windows_only_host_tests()
+else()
+    # The committed filter tables must be what scripts/generate-filter-prototypes writes (Debian's
+    # python3 with python3-scipy).
+    add_test(NAME FilterTablesMatchGenerator
+        COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/scripts/generate-filter-prototypes --check)
+    set_tests_properties(FilterTablesMatchGenerator PROPERTIES LABELS unit)
+endif()

@@ -14,3 +14,15 @@ set(VORLITH_HOST_IMAGE_LIBS vorlith_image_libs)
 # Wine shows the Linux file system as drive Z:.
 set(VORLITH_TEST_PATH_PREFIX "Z:")
 set(VORLITH_TESTED_VST3 "$<TARGET_FILE:Vorlith_VST3>")
+# The host guards itself against a missing DXGI as the plug-in does, so that the plug-in's guard can
+# be tested in a session without DXGI.
+set(VORLITH_HOST_PLATFORM_SOURCES ${PROJECT_SOURCE_DIR}/editor/DxgiFallback.cpp)
+
+function(add_windows_only_host_tests)
+    # The editor where Wine provides no dxgi.dll: it opens, paints and closes through the stand-in.
+    add_test(NAME HostEditorWithoutDxgi
+             COMMAND ${CMAKE_COMMAND} -E env VORLITH_WINE_DLL_OVERRIDES=dxgi=d
+                     VORLITH_SCREENSHOT=host-editor-without-dxgi.png
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:VorlithHostTests> --gtest_filter=HostEditor.*)
+    set_tests_properties(HostEditorWithoutDxgi PROPERTIES LABELS host)
+endfunction()
