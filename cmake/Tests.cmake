@@ -60,7 +60,11 @@ target_link_libraries(VorlithHostTests PRIVATE
 target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS host)
+    TEST_FILTER "-HostEditor.*" PROPERTIES LABELS host)
+# Editor windows open at the same place on the one virtual display: one at a time, so that a test
+# grabbing its window sees no other test's window over it.
+gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "HostEditor.*" PROPERTIES LABELS host RESOURCE_LOCK desktop)
 
 if(WIN32)
     add_windows_only_host_tests()

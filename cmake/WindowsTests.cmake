@@ -24,5 +24,5 @@ function(add_windows_only_host_tests)
              COMMAND ${CMAKE_COMMAND} -E env VORLITH_WINE_DLL_OVERRIDES=dxgi=d
                      VORLITH_SCREENSHOT=host-editor-without-dxgi.png
                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:VorlithHostTests> --gtest_filter=HostEditor.*)
-    set_tests_properties(HostEditorWithoutDxgi PROPERTIES LABELS host)
+    set_tests_properties(HostEditorWithoutDxgi PROPERTIES LABELS host RESOURCE_LOCK desktop)
 endfunction()
