@@ -6,6 +6,14 @@
 #include <limits>
 #include <utility>
 
+#if JUCE_WINDOWS
+ #ifndef NOMINMAX
+  #define NOMINMAX
+ #endif
+ #include <windows.h>
+ #include <shlobj.h>
+#endif
+
 namespace
 {
     using LockedValues = std::vector<std::pair<juce::AudioProcessorParameter*, float>>;
@@ -26,7 +34,17 @@ PresetManager::PresetManager (VorlithAudioProcessor& processorToUse)
 
 juce::File PresetManager::getRoamingAppDataFolder()
 {
+   #if JUCE_WINDOWS
+    // Asked of the shell itself, without creating the folder.
+    WCHAR path[MAX_PATH] {};
+
+    if (SHGetSpecialFolderPathW (nullptr, path, CSIDL_APPDATA, FALSE))
+        return juce::File (juce::String (path));
+
+    return {};
+   #else
     return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
+   #endif
 }
 
 juce::File PresetManager::getPresetsFolder()
