@@ -127,6 +127,18 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
 
         const float m = mix.getNextValue();
 
+        // Read positions are shared by the channels.
+        int readIndex[3] {};
+        float fraction[3] {};
+
+        for (int v = 0; v < numVoices; ++v)
+        {
+            const double position = (double) writeIndex - delays[v];
+            const double whole = std::floor (position);
+            readIndex[v] = (int) whole;
+            fraction[v] = (float) (position - whole);
+        }
+
         for (int j = 0; j < n; ++j)
         {
             float* const line = buffers[j].data();
@@ -135,10 +147,8 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
 
             for (int v = 0; v < numVoices; ++v)
             {
-                const double position = (double) writeIndex - delays[v];
-                const double whole = std::floor (position);
-                const int k = (int) whole;
-                const float t = (float) (position - whole);
+                const int k = readIndex[v];
+                const float t = fraction[v];
 
                 const float ym1 = line[(k - 1) & mask];
                 const float y0 = line[k & mask];
