@@ -223,6 +223,31 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
             ReverbAllpass* const channelAllpasses = allpasses.data() + c * 4;
             int w = preDelayWrite;
 
+            // The filter states in locals for the sub-block: writes to the delay lines could otherwise
+            // alias them, and force a reload of every state after every write.
+            float* combLines[8];
+            int combLengths[8], combPositions[8];
+            float combFeedbacks[8], combDamped[8];
+
+            for (int k = 0; k < 8; ++k)
+            {
+                combLines[k] = channelCombs[k].buffer.data();
+                combLengths[k] = channelCombs[k].length;
+                combPositions[k] = channelCombs[k].pos;
+                combFeedbacks[k] = channelCombs[k].feedback;
+                combDamped[k] = channelCombs[k].damped;
+            }
+
+            float* allpassLines[4];
+            int allpassLengths[4], allpassPositions[4];
+
+            for (int k = 0; k < 4; ++k)
+            {
+                allpassLines[k] = channelAllpasses[k].buffer.data();
+                allpassLengths[k] = channelAllpasses[k].length;
+                allpassPositions[k] = channelAllpasses[k].pos;
+            }
+
             for (int i = 0; i < m; ++i)
             {
                 preDelay[w] = input[i];
@@ -236,28 +261,28 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
 
                 for (int k = 0; k < 8; ++k)
                 {
-                    auto& comb = channelCombs[k];
-                    float* const line = comb.buffer.data();
-                    const float y = line[comb.pos];
-                    comb.damped = damp * comb.damped + undamped * y;
-                    line[comb.pos] = comb.damped * comb.feedback + v;
+                    float* const line = combLines[k];
+                    int& pos = combPositions[k];
+                    const float y = line[pos];
+                    combDamped[k] = damp * combDamped[k] + undamped * y;
+                    line[pos] = combDamped[k] * combFeedbacks[k] + v;
 
-                    if (++comb.pos >= comb.length)
-                        comb.pos = 0;
+                    if (++pos >= combLengths[k])
+                        pos = 0;
 
                     s += y;
                 }
 
                 for (int k = 0; k < 4; ++k)
                 {
-                    auto& allpass = channelAllpasses[k];
-                    float* const line = allpass.buffer.data();
-                    const float b = line[allpass.pos];
-                    line[allpass.pos] = 0.5f * b + s;
+                    float* const line = allpassLines[k];
+                    int& pos = allpassPositions[k];
+                    const float b = line[pos];
+                    line[pos] = 0.5f * b + s;
                     s = b - s;
 
-                    if (++allpass.pos >= allpass.length)
-                        allpass.pos = 0;
+                    if (++pos >= allpassLengths[k])
+                        pos = 0;
                 }
 
                 wet[i] = 3.0f * s;
@@ -265,6 +290,15 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
                 if (++w >= preDelaySize)
                     w = 0;
             }
+
+            for (int k = 0; k < 8; ++k)
+            {
+                channelCombs[k].pos = combPositions[k];
+                channelCombs[k].damped = combDamped[k];
+            }
+
+            for (int k = 0; k < 4; ++k)
+                channelAllpasses[k].pos = allpassPositions[k];
         }
 
         if (n == 2)
