@@ -1,4 +1,5 @@
 #include "dsp/BandChorus.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 
@@ -62,13 +63,7 @@ void BandChorus::setVoices (float newVoices) noexcept
 
 void BandChorus::setMix (float newMix, bool snap) noexcept
 {
-    if (! std::isfinite (newMix))
-        return;
-
-    if (snap)
-        mix.setCurrentAndTargetValue (newMix);
-    else
-        mix.setTargetValue (newMix);
+    setRampTarget (mix, newMix, snap);
 }
 
 void BandChorus::process (float* const* channels, int numChannels, int numSamples) noexcept

@@ -1,4 +1,5 @@
 #include "dsp/BandCrusher.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 
@@ -55,13 +56,7 @@ void BandCrusher::setDrive (float newDriveDb) noexcept
 
 void BandCrusher::setMix (float newMix, bool snap) noexcept
 {
-    if (! std::isfinite (newMix))
-        return;
-
-    if (snap)
-        mix.setCurrentAndTargetValue (newMix);
-    else
-        mix.setTargetValue (newMix);
+    setRampTarget (mix, newMix, snap);
 }
 
 namespace

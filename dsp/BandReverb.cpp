@@ -1,4 +1,5 @@
 #include "dsp/BandReverb.h"
+#include "dsp/RampTarget.h"
 
 #include <cmath>
 
@@ -120,13 +121,7 @@ void BandReverb::setLowPass (float newLowPassHz) noexcept
 
 void BandReverb::setMix (float newMix, bool snap) noexcept
 {
-    if (! std::isfinite (newMix))
-        return;
-
-    if (snap)
-        mix.setCurrentAndTargetValue (newMix);
-    else
-        mix.setTargetValue (newMix);
+    setRampTarget (mix, newMix, snap);
 }
 
 void BandReverb::updateRoom() noexcept
