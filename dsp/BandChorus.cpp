@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 void BandChorus::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -66,6 +68,84 @@ void BandChorus::setMix (float newMix, bool snap) noexcept
     setRampTarget (mix, newMix, snap);
 }
 
+namespace
+{
+    // Per-sample read positions and mix values are worked out for a sub-block at a time, then each
+    // channel runs its delay line over the sub-block with them.
+    constexpr int kSubBlock = 64;
+
+    struct VoiceReads
+    {
+        alignas (16) float fraction[kSubBlock][4];
+        int index[kSubBlock][4];
+        float mix[kSubBlock];
+    };
+
+    /** The delay line's Catmull-Rom read between y0 and y1 at fraction t, for each lane. */
+    inline __m128 catmullRom (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+    {
+        const auto half = _mm_set1_ps (0.5f);
+        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
+        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)),
+                                                _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
+                                    _mm_mul_ps (half, y2));
+        const auto c3 = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)),
+                                    _mm_mul_ps (half, _mm_sub_ps (y2, ym1)));
+        return _mm_add_ps (y0, _mm_mul_ps (t, _mm_add_ps (c1, _mm_mul_ps (t, _mm_add_ps (c2, _mm_mul_ps (t, c3))))));
+    }
+
+    inline float catmullRom (float ym1, float y0, float y1, float y2, float t) noexcept
+    {
+        return y0 + t * (0.5f * (y1 - ym1)
+                         + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
+                                + t * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+    }
+
+    /** One channel over a sub-block: the voices' mean read from the line, fed back and mixed. */
+    template <int numVoices>
+    void runLine (float* line, float* samples, const VoiceReads& reads, int count, int writeIndex,
+                  int mask, float feedback) noexcept
+    {
+        constexpr float voiceCount = (float) numVoices;
+
+        for (int i = 0; i < count; ++i)
+        {
+            const float x = samples[i];
+            const int* const index = reads.index[i];
+            float sum = 0.0f;
+
+            if constexpr (numVoices == 1)
+            {
+                const int k = index[0];
+                sum += catmullRom (line[(k - 1) & mask], line[k & mask], line[(k + 1) & mask], line[(k + 2) & mask],
+                                   reads.fraction[i][0]);
+            }
+            else
+            {
+                // The voices side by side in the lanes of one register, summed in voice order.
+                const auto tap = [line, index, mask] (int offset) noexcept
+                {
+                    return _mm_setr_ps (line[(index[0] + offset) & mask], line[(index[1] + offset) & mask],
+                                        numVoices > 2 ? line[(index[2] + offset) & mask] : 0.0f, 0.0f);
+                };
+
+                const auto values = catmullRom (tap (-1), tap (0), tap (1), tap (2), _mm_load_ps (reads.fraction[i]));
+                sum += _mm_cvtss_f32 (values);
+                sum += _mm_cvtss_f32 (_mm_shuffle_ps (values, values, _MM_SHUFFLE (1, 1, 1, 1)));
+
+                if constexpr (numVoices > 2)
+                    sum += _mm_cvtss_f32 (_mm_movehl_ps (values, values));
+            }
+
+            const float w = sum / voiceCount;
+            const float m = reads.mix[i];
+            line[writeIndex] = x + feedback * w;
+            samples[i] = (1.0f - m) * x + m * w;
+            writeIndex = (writeIndex + 1) & mask;
+        }
+    }
+}
+
 void BandChorus::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (! mix.isSmoothing() && mix.getTargetValue() <= 0.0f)
@@ -81,7 +161,7 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
     const int n = juce::jlimit (0, 2, numChannels);
     const int mask = bufferSize - 1;
     const int numVoices = voices;
-    const float voiceCount = (float) numVoices;
+    const double toSamples = sampleRate;
 
     // The LFO is a rotating phasor, set exactly from lfoPhase every kLfoAnchorInterval samples of the
     // write position, so the result does not depend on how the calls are split; voices are fixed rotations of it.
@@ -96,70 +176,65 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
         voiceSin[v] = std::sin (twoPi * (double) v / (double) numVoices);
     }
 
-    double delays[3] {};
+    VoiceReads reads;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kSubBlock)
     {
-        const double centre = delayMs.getNextValue();
-        const double sweep = std::min (0.9 * centre, 10.0) * (double) depth;
+        const int count = std::min (kSubBlock, numSamples - start);
+        const int firstWrite = writeIndex;
 
-        if ((writeIndex & (kLfoAnchorInterval - 1)) == 0)
+        for (int i = 0; i < count; ++i)
         {
-            lfoCos = std::cos (twoPi * lfoPhase);
-            lfoSin = std::sin (twoPi * lfoPhase);
-        }
+            const double centre = delayMs.getNextValue();
+            const double sweep = std::min (0.9 * centre, 10.0) * (double) depth;
 
-        for (int v = 0; v < numVoices; ++v)
-            delays[v] = ((lfoSin * voiceCos[v] + lfoCos * voiceSin[v]) * sweep + centre) * 0.001 * sampleRate;
+            if ((writeIndex & (kLfoAnchorInterval - 1)) == 0)
+            {
+                lfoCos = std::cos (twoPi * lfoPhase);
+                lfoSin = std::sin (twoPi * lfoPhase);
+            }
 
-        const double nextCos = lfoCos * stepCos - lfoSin * stepSin;
-        lfoSin = lfoSin * stepCos + lfoCos * stepSin;
-        lfoCos = nextCos;
-        lfoPhase += increment;
+            for (int v = 0; v < 3; ++v)
+            {
+                const double delay = ((lfoSin * voiceCos[v] + lfoCos * voiceSin[v]) * sweep + centre) * 0.001 * toSamples;
 
-        if (lfoPhase >= 1.0)
-            lfoPhase -= 1.0;
+                // floor() of the read position; it stays far inside the int range.
+                const double position = (double) writeIndex - delay;
+                int whole = (int) position;
 
-        const float m = mix.getNextValue();
+                if ((double) whole > position)
+                    --whole;
 
-        // Read positions are shared by the channels.
-        int readIndex[3] {};
-        float fraction[3] {};
+                reads.index[i][v] = whole;
+                reads.fraction[i][v] = (float) (position - (double) whole);
+            }
 
-        for (int v = 0; v < numVoices; ++v)
-        {
-            const double position = (double) writeIndex - delays[v];
-            const double whole = std::floor (position);
-            readIndex[v] = (int) whole;
-            fraction[v] = (float) (position - whole);
+            reads.fraction[i][3] = 0.0f;
+            reads.index[i][3] = 0;
+
+            const double nextCos = lfoCos * stepCos - lfoSin * stepSin;
+            lfoSin = lfoSin * stepCos + lfoCos * stepSin;
+            lfoCos = nextCos;
+            lfoPhase += increment;
+
+            if (lfoPhase >= 1.0)
+                lfoPhase -= 1.0;
+
+            reads.mix[i] = mix.getNextValue();
+            writeIndex = (writeIndex + 1) & mask;
         }
 
         for (int j = 0; j < n; ++j)
         {
             float* const line = buffers[j].data();
-            const float x = channels[j][i];
-            float sum = 0.0f;
+            float* const samples = channels[j] + start;
 
-            for (int v = 0; v < numVoices; ++v)
+            switch (numVoices)
             {
-                const int k = readIndex[v];
-                const float t = fraction[v];
-
-                const float ym1 = line[(k - 1) & mask];
-                const float y0 = line[k & mask];
-                const float y1 = line[(k + 1) & mask];
-                const float y2 = line[(k + 2) & mask];
-
-                sum += y0 + t * (0.5f * (y1 - ym1)
-                                 + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-                                        + t * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+                case 1:  runLine<1> (line, samples, reads, count, firstWrite, mask, feedback); break;
+                case 2:  runLine<2> (line, samples, reads, count, firstWrite, mask, feedback); break;
+                default: runLine<3> (line, samples, reads, count, firstWrite, mask, feedback); break;
             }
-
-            const float w = sum / voiceCount;
-            line[writeIndex] = x + feedback * w;
-            channels[j][i] = (1.0f - m) * x + m * w;
         }
-
-        writeIndex = (writeIndex + 1) & mask;
     }
 }
