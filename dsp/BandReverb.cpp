@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include <emmintrin.h>
+
 void BandReverb::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
@@ -184,6 +186,153 @@ void BandReverb::updateToneFilters() noexcept
     }
 }
 
+namespace
+{
+    /** Stores the four lanes of a register to sample i of four delay lines. */
+    inline void scatter (float* const* lines, int i, __m128 values) noexcept
+    {
+        _mm_store_ss (lines[0] + i, values);
+        _mm_store_ss (lines[1] + i, _mm_shuffle_ps (values, values, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ss (lines[2] + i, _mm_movehl_ps (values, values));
+        _mm_store_ss (lines[3] + i, _mm_shuffle_ps (values, values, _MM_SHUFFLE (3, 3, 3, 3)));
+    }
+
+    /** Runs one channel's eight combs over m samples: the comb input in io, their summed outputs back into io.
+        A comb only reads what it wrote a whole length earlier, so between two wraps of any comb the lines
+        can be addressed straight; the eight damping states run side by side in two registers. */
+    void runCombs (ReverbComb* combs, float* io, int m, float damp, float undamped) noexcept
+    {
+        auto state0 = _mm_setr_ps (combs[0].damped, combs[1].damped, combs[2].damped, combs[3].damped);
+        auto state1 = _mm_setr_ps (combs[4].damped, combs[5].damped, combs[6].damped, combs[7].damped);
+        const auto feedback0 = _mm_setr_ps (combs[0].feedback, combs[1].feedback, combs[2].feedback, combs[3].feedback);
+        const auto feedback1 = _mm_setr_ps (combs[4].feedback, combs[5].feedback, combs[6].feedback, combs[7].feedback);
+        const auto dampVector = _mm_set1_ps (damp);
+        const auto undampedVector = _mm_set1_ps (undamped);
+
+        for (int done = 0; done < m;)
+        {
+            int segment = m - done;
+            float* lines[8];
+
+            for (int k = 0; k < 8; ++k)
+            {
+                segment = std::min (segment, combs[k].length - combs[k].pos);
+                lines[k] = combs[k].buffer.data() + combs[k].pos;
+            }
+
+            float* const samples = io + done;
+
+            for (int i = 0; i < segment; ++i)
+            {
+                float y[8];
+
+                for (int k = 0; k < 8; ++k)
+                    y[k] = lines[k][i];
+
+                const auto v = _mm_set1_ps (samples[i]);
+                state0 = _mm_add_ps (_mm_mul_ps (dampVector, state0), _mm_mul_ps (undampedVector, _mm_setr_ps (y[0], y[1], y[2], y[3])));
+                state1 = _mm_add_ps (_mm_mul_ps (dampVector, state1), _mm_mul_ps (undampedVector, _mm_setr_ps (y[4], y[5], y[6], y[7])));
+                scatter (lines, i, _mm_add_ps (_mm_mul_ps (state0, feedback0), v));
+                scatter (lines + 4, i, _mm_add_ps (_mm_mul_ps (state1, feedback1), v));
+
+                // The outputs are summed in comb order.
+                float s = 0.0f;
+
+                for (int k = 0; k < 8; ++k)
+                    s += y[k];
+
+                samples[i] = s;
+            }
+
+            for (int k = 0; k < 8; ++k)
+                if ((combs[k].pos += segment) >= combs[k].length)
+                    combs[k].pos = 0;
+
+            done += segment;
+        }
+
+        alignas (16) float states[8];
+        _mm_store_ps (states, state0);
+        _mm_store_ps (states + 4, state1);
+
+        for (int k = 0; k < 8; ++k)
+            combs[k].damped = states[k];
+    }
+
+    /** Runs the four series all-passes over m samples in place. Each reads only what it wrote a whole
+        length earlier, so it can take the samples four at a time between its wraps. */
+    void runAllpasses (ReverbAllpass* allpasses, float* io, int m) noexcept
+    {
+        const auto half = _mm_set1_ps (0.5f);
+
+        for (int k = 0; k < 4; ++k)
+        {
+            auto& allpass = allpasses[k];
+
+            for (int done = 0; done < m;)
+            {
+                const int segment = std::min (m - done, allpass.length - allpass.pos);
+                float* const line = allpass.buffer.data() + allpass.pos;
+                float* const s = io + done;
+                int i = 0;
+
+                for (; i + 4 <= segment; i += 4)
+                {
+                    const auto b = _mm_loadu_ps (line + i);
+                    const auto x = _mm_loadu_ps (s + i);
+                    _mm_storeu_ps (line + i, _mm_add_ps (_mm_mul_ps (half, b), x));
+                    _mm_storeu_ps (s + i, _mm_sub_ps (b, x));
+                }
+
+                for (; i < segment; ++i)
+                {
+                    const float b = line[i];
+                    line[i] = 0.5f * b + s[i];
+                    s[i] = b - s[i];
+                }
+
+                if ((allpass.pos += segment) >= allpass.length)
+                    allpass.pos = 0;
+
+                done += segment;
+            }
+        }
+    }
+
+    /** Both channels' tone filters side by side, one channel per lane. */
+    struct ToneBiquadPair
+    {
+        __m128d b0, b1, b2, a1, a2, z1, z2;
+
+        explicit ToneBiquadPair (const ToneBiquad* filters) noexcept
+            : b0 (_mm_setr_pd (filters[0].b0, filters[1].b0)), b1 (_mm_setr_pd (filters[0].b1, filters[1].b1)),
+              b2 (_mm_setr_pd (filters[0].b2, filters[1].b2)), a1 (_mm_setr_pd (filters[0].a1, filters[1].a1)),
+              a2 (_mm_setr_pd (filters[0].a2, filters[1].a2)), z1 (_mm_setr_pd (filters[0].z1, filters[1].z1)),
+              z2 (_mm_setr_pd (filters[0].z2, filters[1].z2))
+        {
+        }
+
+        __m128d processSample (__m128d x) noexcept
+        {
+            const auto y = _mm_add_pd (_mm_mul_pd (b0, x), z1);
+            z1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (b1, x), _mm_mul_pd (a1, y)), z2);
+            z2 = _mm_sub_pd (_mm_mul_pd (b2, x), _mm_mul_pd (a2, y));
+            return y;
+        }
+
+        void storeStates (ToneBiquad* filters) const noexcept
+        {
+            alignas (16) double states[4];
+            _mm_store_pd (states, z1);
+            _mm_store_pd (states + 2, z2);
+            filters[0].z1 = states[0];
+            filters[1].z1 = states[1];
+            filters[0].z2 = states[2];
+            filters[1].z2 = states[3];
+        }
+    };
+}
+
 void BandReverb::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
     if (! mix.isSmoothing() && mix.getTargetValue() <= 0.0f)
@@ -200,6 +349,7 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
     const int delay = juce::jlimit (0, preDelaySize - 1, (int) std::round ((double) preDelayMs * 0.001 * sampleRate));
     const float damp = 0.4f * damping;
     const float undamped = 1.0f - damp;
+    const float inputGain = combInputGain;
     const int subBlockCapacity = (int) mixValues.size();
 
     for (int start = 0; start < numSamples; start += subBlockCapacity)
@@ -214,36 +364,9 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
             const float* const input = channels[c] + start;
             float* const preDelay = preDelayBuffers[c].data();
             float* const wet = wetBuffers[c].data();
-            ReverbComb* const channelCombs = combs.data() + c * 8;
-            ReverbAllpass* const channelAllpasses = allpasses.data() + c * 4;
-            int w = preDelayWrite;
 
-            // The filter states in locals for the sub-block: writes to the delay lines could otherwise
-            // alias them, and force a reload of every state after every write.
-            float* combLines[8];
-            int combLengths[8], combPositions[8];
-            float combFeedbacks[8], combDamped[8];
-
-            for (int k = 0; k < 8; ++k)
-            {
-                combLines[k] = channelCombs[k].buffer.data();
-                combLengths[k] = channelCombs[k].length;
-                combPositions[k] = channelCombs[k].pos;
-                combFeedbacks[k] = channelCombs[k].feedback;
-                combDamped[k] = channelCombs[k].damped;
-            }
-
-            float* allpassLines[4];
-            int allpassLengths[4], allpassPositions[4];
-
-            for (int k = 0; k < 4; ++k)
-            {
-                allpassLines[k] = channelAllpasses[k].buffer.data();
-                allpassLengths[k] = channelAllpasses[k].length;
-                allpassPositions[k] = channelAllpasses[k].pos;
-            }
-
-            for (int i = 0; i < m; ++i)
+            // The pre-delayed input of every comb, then the combs' sum in its place, then the all-passes.
+            for (int i = 0, w = preDelayWrite; i < m; ++i)
             {
                 preDelay[w] = input[i];
                 int read = w - delay;
@@ -251,73 +374,50 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
                 if (read < 0)
                     read += preDelaySize;
 
-                const float v = preDelay[read] * combInputGain;
-                float s = 0.0f;
-
-                for (int k = 0; k < 8; ++k)
-                {
-                    float* const line = combLines[k];
-                    int& pos = combPositions[k];
-                    const float y = line[pos];
-                    combDamped[k] = damp * combDamped[k] + undamped * y;
-                    line[pos] = combDamped[k] * combFeedbacks[k] + v;
-
-                    if (++pos >= combLengths[k])
-                        pos = 0;
-
-                    s += y;
-                }
-
-                for (int k = 0; k < 4; ++k)
-                {
-                    float* const line = allpassLines[k];
-                    int& pos = allpassPositions[k];
-                    const float b = line[pos];
-                    line[pos] = 0.5f * b + s;
-                    s = b - s;
-
-                    if (++pos >= allpassLengths[k])
-                        pos = 0;
-                }
-
-                wet[i] = 3.0f * s;
+                wet[i] = preDelay[read] * inputGain;
 
                 if (++w >= preDelaySize)
                     w = 0;
             }
 
-            for (int k = 0; k < 8; ++k)
-            {
-                channelCombs[k].pos = combPositions[k];
-                channelCombs[k].damped = combDamped[k];
-            }
-
-            for (int k = 0; k < 4; ++k)
-                channelAllpasses[k].pos = allpassPositions[k];
+            runCombs (combs.data() + c * 8, wet, m, damp, undamped);
+            runAllpasses (allpasses.data() + c * 4, wet, m);
         }
 
         if (n == 2)
         {
-            float* const left = wetBuffers[0].data();
-            float* const right = wetBuffers[1].data();
+            float* const left = channels[0] + start;
+            float* const right = channels[1] + start;
+            const float* const wetLeft = wetBuffers[0].data();
+            const float* const wetRight = wetBuffers[1].data();
+            ToneBiquadPair highPasses (highPass), lowPasses (lowPass);
 
             for (int i = 0; i < m; ++i)
             {
-                const float mid = (left[i] + right[i]) / 2.0f;
-                const float side = (left[i] - right[i]) / 2.0f * width;
-                left[i] = mid + side;
-                right[i] = mid - side;
+                const float l = 3.0f * wetLeft[i];
+                const float r = 3.0f * wetRight[i];
+                const float mid = (l + r) / 2.0f;
+                const float side = (l - r) / 2.0f * width;
+                const auto filtered = lowPasses.processSample (highPasses.processSample (_mm_setr_pd ((double) (mid + side),
+                                                                                                      (double) (mid - side))));
+                alignas (16) double pair[2];
+                _mm_store_pd (pair, filtered);
+                const float mixValue = mixValues[(size_t) i];
+                left[i] = (1.0f - mixValue) * left[i] + mixValue * (float) pair[0];
+                right[i] = (1.0f - mixValue) * right[i] + mixValue * (float) pair[1];
             }
-        }
 
-        for (int c = 0; c < n; ++c)
+            highPasses.storeStates (highPass);
+            lowPasses.storeStates (lowPass);
+        }
+        else if (n == 1)
         {
-            float* const out = channels[c] + start;
-            const float* const wet = wetBuffers[c].data();
+            float* const out = channels[0] + start;
+            const float* const wet = wetBuffers[0].data();
 
             for (int i = 0; i < m; ++i)
             {
-                const auto filtered = (float) lowPass[c].processSample (highPass[c].processSample ((double) wet[i]));
+                const auto filtered = (float) lowPass[0].processSample (highPass[0].processSample ((double) (3.0f * wet[i])));
                 const float mixValue = mixValues[(size_t) i];
                 out[i] = (1.0f - mixValue) * out[i] + mixValue * filtered;
             }
