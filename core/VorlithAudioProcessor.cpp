@@ -44,9 +44,8 @@ VorlithAudioProcessor::VorlithAudioProcessor()
     // Two and four times, for the eight band channels and for the two channels of the dry path.
     for (int factorIndex = 1; factorIndex <= 2; ++factorIndex)
     {
-        const auto filter = juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR;
-        oversamplers[(size_t) factorIndex - 1] = std::make_unique<juce::dsp::Oversampling<float>> (8, factorIndex, filter, true, true);
-        oversamplers[(size_t) factorIndex + 1] = std::make_unique<juce::dsp::Oversampling<float>> (2, factorIndex, filter, true, true);
+        oversamplers[(size_t) factorIndex - 1] = std::make_unique<PolyphaseOversampler> (8, factorIndex);
+        oversamplers[(size_t) factorIndex + 1] = std::make_unique<PolyphaseOversampler> (2, factorIndex);
     }
 
     prepareBuffers (512);
@@ -99,7 +98,7 @@ void VorlithAudioProcessor::prepareToPlay (double newSampleRate, int maximumExpe
     tightFilters.prepare (sampleRate, chunkCapacity);
 
     for (auto& oversampler : oversamplers)
-        oversampler->initProcessing ((size_t) chunkCapacity);
+        oversampler->initProcessing (chunkCapacity);
 
     oversamplersPrepared = true;
 

@@ -11,6 +11,7 @@
 #include "dsp/Crossover.h"
 #include "dsp/DisplayFeeds.h"
 #include "dsp/GainStage.h"
+#include "dsp/PolyphaseOversampler.h"
 #include "dsp/SaturationStage.h"
 #include "dsp/StereoStage.h"
 #include "dsp/TightFilters.h"
@@ -254,7 +255,7 @@ public:
     bool hostBypassed = false;
     bool dryPathActive = false;
 
-    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 4> oversamplers;
+    std::array<std::unique_ptr<PolyphaseOversampler>, 4> oversamplers;
     std::atomic<int> oversamplingIndex { 0 };
     bool oversamplersPrepared = false;
     bool snapSmoothersPending = true;

@@ -1,7 +1,8 @@
 #include "core/VorlithAudioProcessor.h"
 
 // Oversampling of the saturation: the four bands go up and down together through one eight-channel
-// oversampler; the dry path passes an oversampler of the same factor (see runDryPath).
+// oversampler (one channel per band when mono); the dry path passes an oversampler of the same
+// factor (see runDryPath).
 
 bool VorlithAudioProcessor::setOversampling (int choice)
 {
@@ -40,29 +41,30 @@ void VorlithAudioProcessor::processBandsOversampled (int numChannels, int n)
     const int index = oversamplingIndex.load (std::memory_order_relaxed);
     auto& oversampler = *oversamplers[(size_t) index - 1];
 
-    // Always all eight channels: the oversampler's latency delay expects its full channel count.
-    // A mono chunk leaves the second channel of each band unused.
+    // Left channels of the four bands first, then the right ones: a mono chunk runs one SIMD group.
     constexpr int kChannels = kNumBands * 2;
+    const int active = kNumBands * numChannels;
     float* channels[kChannels] = {};
-    for (int b = 0; b < kNumBands; ++b)
-        for (int ch = 0; ch < 2; ++ch)
-            channels[b * 2 + ch] = bandBuffers[(size_t) b].getWritePointer (ch);
+    for (int ch = 0; ch < numChannels; ++ch)
+        for (int b = 0; b < kNumBands; ++b)
+            channels[ch * kNumBands + b] = bandBuffers[(size_t) b].getWritePointer (ch);
 
-    juce::dsp::AudioBlock<float> block (channels, (size_t) kChannels, (size_t) n);
-    auto up = oversampler.processSamplesUp (block);
-    const int upLength = (int) up.getNumSamples();
+    oversampler.processSamplesUp (channels, active, n);
+    const int upLength = n * oversampler.getOversamplingFactor();
 
     // Buffers that refer to the oversampled channels; with so few channels they keep their
     // pointer tables inside themselves and allocate nothing.
-    float* upChannels[kChannels] = {};
-    for (int c = 0; c < kChannels; ++c)
-        upChannels[c] = up.getChannelPointer ((size_t) c);
-
     juce::AudioBuffer<float> upBands[kNumBands];
     for (int b = 0; b < kNumBands; ++b)
-        upBands[b].setDataToReferTo (upChannels + b * 2, numChannels, upLength);
+    {
+        float* upChannels[2] = {};
+        for (int ch = 0; ch < numChannels; ++ch)
+            upChannels[ch] = oversampler.getOversampledChannel (ch * kNumBands + b);
+
+        upBands[b].setDataToReferTo (upChannels, numChannels, upLength);
+    }
 
     saturateBands (upBands, numChannels, upLength);
 
-    oversampler.processSamplesDown (block);
+    oversampler.processSamplesDown (channels, active, n);
 }

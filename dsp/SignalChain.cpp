@@ -185,13 +185,11 @@ void VorlithAudioProcessor::runDryPath (int numChannels, int n, bool applyCompen
     float* const* dry = drySum.getArrayOfWritePointers();
 
     // The same oversampler delay and filtering as the wet bands, nothing done at the high rate.
-    // Both channels always: the oversampler's latency delay expects its full channel count.
     if (const int index = oversamplingIndex.load (std::memory_order_relaxed); index != 0)
     {
-        juce::dsp::AudioBlock<float> block (dry, 2, (size_t) n);
         auto& oversampler = *oversamplers[(size_t) index + 1];
-        oversampler.processSamplesUp (block);
-        oversampler.processSamplesDown (block);
+        oversampler.processSamplesUp (dry, numChannels, n);
+        oversampler.processSamplesDown (dry, numChannels, n);
     }
 
     processTightDry (dry, numChannels, n);

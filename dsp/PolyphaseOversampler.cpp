@@ -1,0 +1,365 @@
+#include "dsp/PolyphaseOversampler.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cmath>
+
+// Every lane runs exactly the float operations of JUCE's scalar code, in the same order (no FMA), so
+// the results match bit for bit.
+
+namespace
+{
+    /** A cascade of first-order all-pass sections: y = a x + s; s = x - a y. */
+    inline __m128 allpassChain (__m128 x, const __m128* alpha, __m128* state, int begin, int end) noexcept
+    {
+        for (int k = begin; k < end; ++k)
+        {
+            const __m128 y = _mm_add_ps (_mm_mul_ps (alpha[k], x), state[k]);
+            state[k] = _mm_sub_ps (x, _mm_mul_ps (alpha[k], y));
+            x = y;
+        }
+
+        return x;
+    }
+
+    /** With snapping on, JUCE flushes states within +-1e-8 (and NaN) to zero at the end of every call. */
+    inline __m128 snapToZero (__m128 x) noexcept
+    {
+       #if JUCE_DSP_ENABLE_SNAP_TO_ZERO
+        const __m128 keep = _mm_or_ps (_mm_cmplt_ps (x, _mm_set1_ps (-1.0e-8f)), _mm_cmpgt_ps (x, _mm_set1_ps (1.0e-8f)));
+        return _mm_and_ps (x, keep);
+       #else
+        return x;
+       #endif
+    }
+
+    template <typename LanesType>
+    inline __m128 load (const LanesType& lanes) noexcept  { return _mm_load_ps (lanes.v); }
+
+    template <typename LanesType>
+    inline void store (LanesType& lanes, __m128 x) noexcept  { _mm_store_ps (lanes.v, x); }
+
+    /** One filter direction of one stage with its states in registers (or at least in locals). */
+    struct Chain
+    {
+        __m128 alpha[PolyphaseOversampler::kMaxSections];
+        __m128 state[PolyphaseOversampler::kMaxSections];
+        int numSections = 0;
+        int directSections = 0;
+
+        template <typename Filter, typename LanesType>
+        void load (const Filter& filter, const LanesType* states) noexcept
+        {
+            numSections = filter.numSections;
+            directSections = filter.directSections;
+
+            for (int k = 0; k < numSections; ++k)
+            {
+                alpha[k] = _mm_set1_ps (filter.alpha[k]);
+                state[k] = ::load (states[k]);
+            }
+        }
+
+        template <typename LanesType>
+        void storeSnapped (LanesType* states) const noexcept
+        {
+            for (int k = 0; k < numSections; ++k)
+                ::store (states[k], snapToZero (state[k]));
+        }
+
+        /** Upsampling: one input sample gives the even and the odd output sample. */
+        inline void up (__m128 x, __m128& even, __m128& odd) noexcept
+        {
+            even = allpassChain (x, alpha, state, 0, directSections);
+            odd = allpassChain (x, alpha, state, directSections, numSections);
+        }
+
+        /** Downsampling: an even and an odd input sample give one output sample. */
+        inline __m128 down (__m128 even, __m128 odd, __m128& delay) noexcept
+        {
+            const __m128 direct = allpassChain (even, alpha, state, 0, directSections);
+            const __m128 delayed = allpassChain (odd, alpha, state, directSections, numSections);
+            const __m128 out = _mm_mul_ps (_mm_add_ps (delay, direct), _mm_set1_ps (0.5f));
+            delay = delayed;
+            return out;
+        }
+    };
+
+    /** Reads count (1 to 4) consecutive samples of four channels as one vector per sample. */
+    inline void loadTransposed (const float* const* src, int offset, int count, __m128* x) noexcept
+    {
+        if (count == 4)
+        {
+            __m128 r0 = _mm_loadu_ps (src[0] + offset), r1 = _mm_loadu_ps (src[1] + offset);
+            __m128 r2 = _mm_loadu_ps (src[2] + offset), r3 = _mm_loadu_ps (src[3] + offset);
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            x[0] = r0;
+            x[1] = r1;
+            x[2] = r2;
+            x[3] = r3;
+            return;
+        }
+
+        for (int j = 0; j < count; ++j)
+            x[j] = _mm_setr_ps (src[0][offset + j], src[1][offset + j], src[2][offset + j], src[3][offset + j]);
+    }
+
+    /** Writes count (1 to 4) sample vectors back to the first numValid of four channels. */
+    inline void storeTransposed (float* const* dst, int numValid, int offset, int count, const __m128* x) noexcept
+    {
+        if (count == 4)
+        {
+            __m128 r0 = x[0], r1 = x[1], r2 = x[2], r3 = x[3];
+            _MM_TRANSPOSE4_PS (r0, r1, r2, r3);
+            const __m128 rows[4] = { r0, r1, r2, r3 };
+
+            for (int lane = 0; lane < numValid; ++lane)
+                _mm_storeu_ps (dst[lane] + offset, rows[lane]);
+
+            return;
+        }
+
+        alignas (16) float lanes[4][4];
+        for (int j = 0; j < count; ++j)
+            _mm_store_ps (lanes[j], x[j]);
+
+        for (int lane = 0; lane < numValid; ++lane)
+            for (int j = 0; j < count; ++j)
+                dst[lane][offset + j] = lanes[j][lane];
+    }
+}
+
+//==============================================================================
+PolyphaseOversampler::PolyphaseOversampler (int channels, int factorLog2)
+    : numChannels (juce::jlimit (1, kMaxChannels, channels)),
+      numStages (juce::jlimit (1, kMaxStages, factorLog2))
+{
+    // The stage specifications of juce::dsp::Oversampling at maximum quality.
+    for (int n = 0; n < numStages; ++n)
+    {
+        const float twUp = 0.10f * (n == 0 ? 0.5f : 1.0f);
+        const float twDown = 0.12f * (n == 0 ? 0.5f : 1.0f);
+        const float dBUp = -90.0f + 10.0f * (float) n;
+        const float dBDown = -75.0f + 10.0f * (float) n;
+
+        auto fill = [] (HalfBandFilter& filter, float transitionWidth, float stopbandDb)
+        {
+            const auto structure = juce::dsp::FilterDesign<float>::designIIRLowpassHalfBandPolyphaseAllpassMethod (transitionWidth, stopbandDb);
+            int count = 0;
+
+            for (int i = 0; i < structure.directPath.size(); ++i)
+                filter.alpha[count++] = structure.directPath.getObjectPointer (i)->coefficients[0];
+
+            // The delayed path's first element is the pure delay that the polyphase split provides.
+            for (int i = 1; i < structure.delayedPath.size(); ++i)
+                filter.alpha[count++] = structure.delayedPath.getObjectPointer (i)->coefficients[0];
+
+            jassert (count <= kMaxSections);
+            filter.numSections = count;
+            filter.directSections = count - count / 2;
+        };
+
+        fill (stages[n].up, twUp, dBUp);
+        fill (stages[n].down, twDown, dBDown);
+    }
+
+    // The latency of the filters alone (phase delay near DC), read from JUCE's own computation; the
+    // integer-latency delay adds the fraction that rounds it up, at least 0.618 samples.
+    const juce::dsp::Oversampling<float> reference ((size_t) numChannels, (size_t) numStages,
+                                                    juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, false);
+    const float filterLatency = reference.getLatencyInSamples();
+
+    float fractionalDelay = 1.0f - (filterLatency - std::floor (filterLatency));
+    if (fractionalDelay == 1.0f)
+        fractionalDelay = 0.0f;
+    else if (fractionalDelay < 0.618f)
+        fractionalDelay += 1.0f;
+
+    latency = filterLatency + fractionalDelay;
+    thiranActive = fractionalDelay > 0.0f;
+
+    // The Thiran delay line's split of that delay: a whole part of zero and a fraction of 0.618 to 1.618.
+    const float delay = juce::jlimit (0.0f, 8.0f, fractionalDelay);
+    int delayInt = (int) std::floor (delay);
+    float delayFrac = delay - (float) delayInt;
+
+    if (delayFrac < 0.618f && delayInt >= 1)
+    {
+        delayFrac++;
+        delayInt--;
+    }
+
+    jassert (delayInt == 0);
+    thiranAlpha = (1 - delayFrac) / (1 + delayFrac);
+}
+
+void PolyphaseOversampler::initProcessing (int maxSamples)
+{
+    capacity = std::max (1, maxSamples);
+    stride = ((capacity << numStages) + 3) & ~3;
+    upData.assign ((size_t) stride * (size_t) ((numChannels + 3) & ~3), 0.0f);
+    reset();
+}
+
+void PolyphaseOversampler::reset() noexcept
+{
+    for (auto& group : groups)
+        group = GroupState();
+}
+
+//==============================================================================
+void PolyphaseOversampler::processSamplesUp (const float* const* input, int channels, int n) noexcept
+{
+    jassert (channels >= 1 && channels <= numChannels && n <= capacity);
+    channels = juce::jlimit (0, numChannels, channels);
+    n = juce::jlimit (0, capacity, n);
+
+    for (int g = 0; g * 4 < channels; ++g)
+        upGroup (g, input + g * 4, std::min (4, channels - g * 4), n);
+}
+
+void PolyphaseOversampler::processSamplesDown (float* const* output, int channels, int n) noexcept
+{
+    jassert (channels >= 1 && channels <= numChannels && n <= capacity);
+    channels = juce::jlimit (0, numChannels, channels);
+    n = juce::jlimit (0, capacity, n);
+
+    for (int g = 0; g * 4 < channels; ++g)
+        downGroup (g, output + g * 4, std::min (4, channels - g * 4), n);
+}
+
+void PolyphaseOversampler::upGroup (int group, const float* const* input, int numValid, int n) noexcept
+{
+    auto& state = groups[group];
+
+    // Lanes without a channel of their own repeat the last one; their results are not stored.
+    const float* src[4];
+    float* dst[4];
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        src[lane] = input[std::min (lane, numValid - 1)];
+        dst[lane] = getOversampledChannel (group * 4 + std::min (lane, numValid - 1));
+    }
+
+    Chain first, second;
+    first.load (stages[0].up, state.up[0]);
+    if (numStages > 1)
+        second.load (stages[1].up, state.up[1]);
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const int count = std::min (4, n - i);
+        __m128 x[4];
+        loadTransposed (src, i, count, x);
+
+        __m128 out[16];
+
+        if (numStages == 1)
+        {
+            for (int j = 0; j < count; ++j)
+                first.up (x[j], out[2 * j], out[2 * j + 1]);
+        }
+        else
+        {
+            for (int j = 0; j < count; ++j)
+            {
+                __m128 even, odd;
+                first.up (x[j], even, odd);
+                second.up (even, out[4 * j], out[4 * j + 1]);
+                second.up (odd, out[4 * j + 2], out[4 * j + 3]);
+            }
+        }
+
+        const int m = count << numStages;
+        const int base = i << numStages;
+
+        for (int q = 0; q < m; q += 4)
+            storeTransposed (dst, numValid, base + q, std::min (4, m - q), out + q);
+    }
+
+    first.storeSnapped (state.up[0]);
+    if (numStages > 1)
+        second.storeSnapped (state.up[1]);
+}
+
+void PolyphaseOversampler::downGroup (int group, float* const* output, int numValid, int n) noexcept
+{
+    auto& state = groups[group];
+
+    const float* src[4];
+    for (int lane = 0; lane < 4; ++lane)
+        src[lane] = getOversampledChannel (group * 4 + std::min (lane, numValid - 1));
+
+    Chain first, second;
+    first.load (stages[0].down, state.down[0]);
+    __m128 firstDelay = load (state.downDelay[0]);
+    __m128 secondDelay = _mm_setzero_ps();
+
+    if (numStages > 1)
+    {
+        second.load (stages[1].down, state.down[1]);
+        secondDelay = load (state.downDelay[1]);
+    }
+
+    const bool thiran = thiranActive;
+    const __m128 alpha = _mm_set1_ps (thiranAlpha);
+    __m128 previousInput = load (state.thiranInput);
+    __m128 previousOutput = load (state.thiranOutput);
+
+    for (int i = 0; i < n; i += 4)
+    {
+        const int count = std::min (4, n - i);
+        const int m = count << numStages;
+        const int base = i << numStages;
+
+        __m128 in[16];
+        for (int q = 0; q < m; q += 4)
+            loadTransposed (src, base + q, std::min (4, m - q), in + q);
+
+        __m128 out[4];
+
+        for (int j = 0; j < count; ++j)
+        {
+            __m128 y;
+
+            if (numStages == 1)
+            {
+                y = first.down (in[2 * j], in[2 * j + 1], firstDelay);
+            }
+            else
+            {
+                const __m128 even = second.down (in[4 * j], in[4 * j + 1], secondDelay);
+                const __m128 odd = second.down (in[4 * j + 2], in[4 * j + 3], secondDelay);
+                y = first.down (even, odd, firstDelay);
+            }
+
+            // First-order Thiran fractional delay: out = x[n-1] + alpha (x[n] - out[n-1]).
+            if (thiran)
+            {
+                const __m128 delayed = _mm_add_ps (previousInput, _mm_mul_ps (alpha, _mm_sub_ps (y, previousOutput)));
+                previousInput = y;
+                previousOutput = delayed;
+                y = delayed;
+            }
+
+            out[j] = y;
+        }
+
+        storeTransposed (output, numValid, i, count, out);
+    }
+
+    first.storeSnapped (state.down[0]);
+    store (state.downDelay[0], firstDelay);
+
+    if (numStages > 1)
+    {
+        second.storeSnapped (state.down[1]);
+        store (state.downDelay[1], secondDelay);
+    }
+
+    store (state.thiranInput, previousInput);
+    store (state.thiranOutput, previousOutput);
+}
