@@ -22,3 +22,10 @@ set(VORLITH_QUIET_FLAGS $<$<CXX_COMPILER_ID:GNU>:-Wno-dangling-pointer>)
 # gets JUCE's -O3; Debug takes whatever CMAKE_CXX_FLAGS_DEBUG says (scripts/test asks for -O2).
 add_library(vorlith_config_flags INTERFACE)
 target_compile_options(vorlith_config_flags INTERFACE $<$<AND:$<CONFIG:Release>,$<CXX_COMPILER_ID:GNU,Clang>>:-O3>)
+
+# Instruction set: x86-64-v2 (SSE4.2, as on every x86-64 processor since 2009 and required by current
+# Windows releases). SSE4.1 rounds and blends in one instruction, which the sample loops use a lot.
+# Nothing newer: without AVX there is no fused multiply-add, so results do not depend on the processor.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(vorlith_config_flags INTERFACE -march=x86-64-v2)
+endif()
