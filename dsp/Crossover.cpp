@@ -4,49 +4,117 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
     constexpr int kBlock = 64;
-    constexpr BiquadSection kIdentitySection {};
 
-    /** Runs one section per lane over n samples of interleaved lanes; a null lane passes unchanged. */
-    template <size_t Lanes>
-    void processLanes (BiquadSection* const* lanes, double (*samples)[Lanes], int n) noexcept
+    template <size_t NumChannels>
+    using LanesFor = std::conditional_t<NumChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+
+    /** Section s of every band. */
+    struct BandSections
     {
-        double b0[Lanes], b1[Lanes], b2[Lanes], a1[Lanes], a2[Lanes], z1[Lanes], z2[Lanes];
+        const BiquadLanes::Coefficients* coefficients[kNumBands];
+        BiquadLanes::State* states[kNumBands];
+    };
 
-        for (size_t l = 0; l < Lanes; ++l)
+    /** One section on one column of work over n samples, states in registers. */
+    template <typename Lanes>
+    void runColumn (const BiquadLanes::Coefficients& c, BiquadLanes::State& state, size_t column,
+                    __m128d (*work)[kNumBands], int n) noexcept
+    {
+        __m128d z1 = Lanes::load (state.z1), z2 = Lanes::load (state.z2);
+
+        for (int i = 0; i < n; ++i)
+            work[i][column] = BiquadLanes::process<Lanes> (work[i][column], c, z1, z2);
+
+        Lanes::store (state.z1, z1);
+        Lanes::store (state.z2, z2);
+    }
+
+    /** One section of every band: four independent recursions in flight. */
+    template <typename Lanes>
+    void runBands (const BandSections& sections, __m128d (*work)[kNumBands], int n) noexcept
+    {
+        __m128d z1[kNumBands], z2[kNumBands];
+
+        for (size_t b = 0; b < kNumBands; ++b)
         {
-            const auto& s = lanes[l] != nullptr ? *lanes[l] : kIdentitySection;
-            b0[l] = s.b0;
-            b1[l] = s.b1;
-            b2[l] = s.b2;
-            a1[l] = s.a1;
-            a2[l] = s.a2;
-            z1[l] = s.z1;
-            z2[l] = s.z2;
+            z1[b] = Lanes::load (sections.states[b]->z1);
+            z2[b] = Lanes::load (sections.states[b]->z2);
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (size_t b = 0; b < kNumBands; ++b)
+                work[i][b] = BiquadLanes::process<Lanes> (work[i][b], *sections.coefficients[b], z1[b], z2[b]);
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            Lanes::store (sections.states[b]->z1, z1[b]);
+            Lanes::store (sections.states[b]->z2, z2[b]);
+        }
+    }
+
+    /** Two consecutive sections of every band in one pass: eight recursions in flight. */
+    template <typename Lanes>
+    void runBandPairs (const BandSections& first, const BandSections& second, __m128d (*work)[kNumBands], int n) noexcept
+    {
+        __m128d z1[kNumBands], z2[kNumBands], w1[kNumBands], w2[kNumBands];
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            z1[b] = Lanes::load (first.states[b]->z1);
+            z2[b] = Lanes::load (first.states[b]->z2);
+            w1[b] = Lanes::load (second.states[b]->z1);
+            w2[b] = Lanes::load (second.states[b]->z2);
+        }
+
+        for (int i = 0; i < n; ++i)
+            for (size_t b = 0; b < kNumBands; ++b)
+            {
+                const __m128d m = BiquadLanes::process<Lanes> (work[i][b], *first.coefficients[b], z1[b], z2[b]);
+                work[i][b] = BiquadLanes::process<Lanes> (m, *second.coefficients[b], w1[b], w2[b]);
+            }
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            Lanes::store (first.states[b]->z1, z1[b]);
+            Lanes::store (first.states[b]->z2, z2[b]);
+            Lanes::store (second.states[b]->z1, w1[b]);
+            Lanes::store (second.states[b]->z2, w2[b]);
+        }
+    }
+
+    /** Count sections in a row on column 0, one sample through all of them at a time: their
+        recursions overlap where a pass per section would wait on each one. */
+    template <typename Lanes, size_t Count>
+    void runCascade (const BiquadLanes::Coefficients* coefficients, BiquadLanes::State* states,
+                     __m128d (*work)[kNumBands], int n) noexcept
+    {
+        __m128d z1[Count], z2[Count];
+
+        for (size_t k = 0; k < Count; ++k)
+        {
+            z1[k] = Lanes::load (states[k].z1);
+            z2[k] = Lanes::load (states[k].z2);
         }
 
         for (int i = 0; i < n; ++i)
         {
-            for (size_t l = 0; l < Lanes; ++l)
-            {
-                const double x = samples[i][l];
-                const double y = b0[l] * x + z1[l];
-                z1[l] = b1[l] * x - a1[l] * y + z2[l];
-                z2[l] = b2[l] * x - a2[l] * y;
-                samples[i][l] = y;
-            }
+            __m128d x = work[i][0];
+
+            for (size_t k = 0; k < Count; ++k)
+                x = BiquadLanes::process<Lanes> (x, coefficients[k], z1[k], z2[k]);
+
+            work[i][0] = x;
         }
 
-        for (size_t l = 0; l < Lanes; ++l)
+        for (size_t k = 0; k < Count; ++k)
         {
-            if (lanes[l] != nullptr)
-            {
-                lanes[l]->z1 = z1[l];
-                lanes[l]->z2 = z2[l];
-            }
+            Lanes::store (states[k].z1, z1[k]);
+            Lanes::store (states[k].z2, z2[k]);
         }
     }
 
@@ -61,9 +129,8 @@ namespace
 template <size_t Capacity>
 void Crossover::SectionBlock<Capacity>::clear() noexcept
 {
-    for (auto& channel : sections)
-        for (auto& section : channel)
-            section.reset();
+    for (auto& state : states)
+        state.reset();
 }
 
 template <size_t Capacity>
@@ -72,9 +139,8 @@ void Crossover::SectionBlock<Capacity>::store (const BiquadSection* designed, in
     if (newCount != count)
         clear();
 
-    for (auto& channel : sections)
-        for (int i = 0; i < newCount; ++i)
-            channel[i].copyCoefficientsFrom (designed[i]);
+    for (int i = 0; i < newCount; ++i)
+        coefficients[i].set (designed[i]);
 
     count = newCount;
     gain = newGain;
@@ -328,58 +394,83 @@ void Crossover::processMono (const float* in, float* const* bandOut, int numSamp
 template <size_t NumChannels>
 void Crossover::processSections (const float* const* in, float* const* const* bandOut, int numSamples) noexcept
 {
-    // Every band and channel is one lane; the lanes run side by side through section s, so their
-    // independent recursions overlap in the processor. Lane = band * NumChannels + channel.
-    constexpr size_t kLanes = NumChannels * size_t (kNumBands);
-    double source[kBlock][NumChannels];
-    double work[kBlock][kLanes];
-    BiquadSection* lanes[kLanes];
+    // Lane = channel: both channels run in one register through every section. The four bands are
+    // four registers (columns of work) that run side by side through the same sections.
+    using Lanes = LanesFor<NumChannels>;
+    __m128d work[kBlock][kNumBands];
 
-    int mostSections = 0;
+    const float* inLeft = in[0];
+    const float* inRight = in[NumChannels - 1];
+    const int count = bandBlocks[0].count;
+
+    bool equalCounts = true;
     for (const auto& block : bandBlocks)
-        mostSections = std::max (mostSections, block.count);
+        equalCounts = equalCounts && block.count == count;
+
+    const auto sectionPointers = [this] (int s)
+    {
+        BandSections sections;
+
+        for (size_t b = 0; b < kNumBands; ++b)
+        {
+            sections.coefficients[b] = &bandBlocks[b].coefficients[s];
+            sections.states[b] = &bandBlocks[b].states[s];
+        }
+
+        return sections;
+    };
 
     for (int start = 0; start < numSamples; start += kBlock)
     {
         const int n = std::min (kBlock, numSamples - start);
 
-        for (size_t c = 0; c < NumChannels; ++c)
-            for (int i = 0; i < n; ++i)
-                source[i][c] = in[c][start + i];
+        for (int i = 0; i < n; ++i)
+            work[i][0] = _mm_set_pd (static_cast<double> (inRight[start + i]), static_cast<double> (inLeft[start + i]));
 
-        for (int s = 0; s < input.count; ++s)
-        {
-            for (size_t c = 0; c < NumChannels; ++c)
-                lanes[c] = &input.sections[c][s];
-
-            processLanes<NumChannels> (lanes, source, n);
-        }
+        int s = 0;
+        for (; s + 4 <= input.count; s += 4)
+            runCascade<Lanes, 4> (input.coefficients + s, input.states + s, work, n);
+        for (; s < input.count; ++s)
+            runCascade<Lanes, 1> (input.coefficients + s, input.states + s, work, n);
 
         for (int i = 0; i < n; ++i)
-            for (size_t b = 0; b < kNumBands; ++b)
-                for (size_t c = 0; c < NumChannels; ++c)
-                    work[i][b * NumChannels + c] = source[i][c];
+            work[i][1] = work[i][2] = work[i][3] = work[i][0];
 
-        for (int s = 0; s < mostSections; ++s)
+        if (equalCounts)
         {
+            for (s = 0; s + 1 < count; s += 2)
+                runBandPairs<Lanes> (sectionPointers (s), sectionPointers (s + 1), work, n);
+            for (; s < count; ++s)
+                runBands<Lanes> (sectionPointers (s), work, n);
+        }
+        else
+        {
+            // never with the current designs (every band has as many sections), kept for safety
             for (size_t b = 0; b < kNumBands; ++b)
-                for (size_t c = 0; c < NumChannels; ++c)
-                    lanes[b * NumChannels + c] = s < bandBlocks[b].count ? &bandBlocks[b].sections[c][s] : nullptr;
-
-            processLanes<kLanes> (lanes, work, n);
+                for (s = 0; s < bandBlocks[b].count; ++s)
+                    runColumn<Lanes> (bandBlocks[b].coefficients[s], bandBlocks[b].states[s], b, work, n);
         }
 
         for (size_t b = 0; b < kNumBands; ++b)
         {
-            const double gain = bandBlocks[b].gain;
+            const __m128d gain = _mm_set1_pd (bandBlocks[b].gain);
+            float* outLeft = bandOut[0][b] + start;
 
-            for (size_t c = 0; c < NumChannels; ++c)
+            if constexpr (NumChannels == 2)
             {
-                float* out = bandOut[c][b] + start;
-                const size_t lane = b * NumChannels + c;
+                float* outRight = bandOut[1][b] + start;
 
                 for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<float> (work[i][lane] * gain);
+                {
+                    const __m128 y = _mm_cvtpd_ps (_mm_mul_pd (work[i][b], gain));
+                    outLeft[i] = _mm_cvtss_f32 (y);
+                    outRight[i] = _mm_cvtss_f32 (_mm_shuffle_ps (y, y, 1));
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                    outLeft[i] = _mm_cvtss_f32 (_mm_cvtsd_ss (_mm_setzero_ps(), _mm_mul_sd (work[i][b], gain)));
             }
         }
     }

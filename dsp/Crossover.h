@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/ParameterIds.h"
-#include "dsp/BiquadSection.h"
+#include "dsp/BiquadLanes.h"
 #include "dsp/ClassicBandFilter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -73,10 +73,12 @@ public:
     int getBandSectionCount (int band) const noexcept { return bandBlocks[juce::jlimit (0, 3, band)].count; }
 
 private:
+    // Both channels share one set of coefficients; each state holds the two channels as lanes.
     template <size_t Capacity>
     struct SectionBlock
     {
-        BiquadSection sections[2][Capacity];
+        BiquadLanes::Coefficients coefficients[Capacity];
+        BiquadLanes::State states[Capacity];
         int count = 0;
         double gain = 1.0;
 

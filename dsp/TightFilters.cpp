@@ -3,6 +3,7 @@
 #include "dsp/FilterDesign.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -130,76 +131,87 @@ void TightFilters::design (bool force) noexcept
         const int count = designFamilySections (1, order, ! highPassStage, frequency, sampleRate, filter);
         stageSectionCount[(size_t) s] = std::min (count, 4);
 
-        const int owner = stageOwner (s);
-        for (int b = 0; b < 4; ++b)
-            for (auto& channel : bandSections[(size_t) b])
-            {
-                auto& stage = channel[(size_t) s];
-                for (int k = 0; k < 2; ++k)
-                    stage.twin[(size_t) k].copyCoefficientsFrom (twin[k]);
+        for (int k = 0; k < 2; ++k)
+            twinCoefficients[(size_t) s][(size_t) k].set (twin[k]);
 
-                if (b == owner)
-                    for (int k = 0; k < stageSectionCount[(size_t) s]; ++k)
-                        stage.filter[(size_t) k].copyCoefficientsFrom (filter[k]);
-            }
-
-        for (auto& channel : drySections)
-            for (int k = 0; k < 2; ++k)
-                channel[(size_t) s][(size_t) k].copyCoefficientsFrom (twin[k]);
+        for (int k = 0; k < stageSectionCount[(size_t) s]; ++k)
+            filterCoefficients[(size_t) s][(size_t) k].set (filter[k]);
     }
 }
 
+template <int stage, typename Lanes>
+void TightFilters::processStage (__m128d (&a)[4], float switchValue) noexcept
+{
+    if (! stageEnabled[(size_t) stage])
+        return;
+
+    constexpr int owner = stage < 3 ? stage + 1 : stage - 3;
+    static_assert (owner == stageOwner (stage));
+
+    // the owner's filter runs on the stage input, beside its twin
+    __m128d f = a[owner];
+    for (int k = 0; k < stageSectionCount[(size_t) stage]; ++k)
+        f = BiquadLanes::process<Lanes> (f, filterCoefficients[(size_t) stage][(size_t) k], filterStates[(size_t) stage][(size_t) k]);
+
+    for (int k = 0; k < stageTwinCount[(size_t) stage]; ++k)
+    {
+        const auto& c = twinCoefficients[(size_t) stage][(size_t) k];
+        auto& states = twinStates[(size_t) stage][(size_t) k];
+
+        for (size_t b = 0; b < 4; ++b)
+            a[b] = BiquadLanes::process<Lanes> (a[b], c, states[b]);
+    }
+
+    a[owner] = Lanes::sub (a[owner], Lanes::mul (_mm_set1_pd ((double) switchValue), f));
+}
+
 template <int numChannels>
-void TightFilters::processBandBlock (juce::AudioBuffer<float>& band, int b, int start, int count,
+void TightFilters::processBandBlock (juce::AudioBuffer<float>* bands, int start, int count,
                                      const float (&switches)[kNumStages][kSwitchBlock]) noexcept
 {
-    // The channels run side by side: their filter chains do not depend on each other.
-    float* samples[(size_t) numChannels];
-    ChannelStages* stages[(size_t) numChannels];
-    for (int ch = 0; ch < numChannels; ++ch)
+    // Lane = channel; the four bands are four registers that run side by side through every stage.
+    using Lanes = std::conditional_t<numChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+    __m128d work[kSwitchBlock][4];
+
+    for (int b = 0; b < 4; ++b)
     {
-        samples[ch] = band.getWritePointer (ch, start);
-        stages[ch] = &bandSections[(size_t) b][(size_t) ch];
+        const float* left = bands[b].getReadPointer (0, start);
+        const float* right = bands[b].getReadPointer (numChannels - 1, start);
+
+        for (int i = 0; i < count; ++i)
+            work[i][b] = _mm_set_pd ((double) right[i], (double) left[i]);
+    }
+
+    for (int i = 0; i < count; ++i)
+    {
+        __m128d a[4] { work[i][0], work[i][1], work[i][2], work[i][3] };
+
+        processStage<0, Lanes> (a, switches[0][i]);
+        processStage<1, Lanes> (a, switches[1][i]);
+        processStage<2, Lanes> (a, switches[2][i]);
+        processStage<3, Lanes> (a, switches[3][i]);
+        processStage<4, Lanes> (a, switches[4][i]);
+        processStage<5, Lanes> (a, switches[5][i]);
+
+        for (int b = 0; b < 4; ++b)
+            work[i][b] = a[b];
     }
 
     const float* fades = fadeValues.data() + start;
 
-    for (int i = 0; i < count; ++i)
+    for (int b = 0; b < 4; ++b)
     {
-        float x[(size_t) numChannels];
-        double a[(size_t) numChannels];
         for (int ch = 0; ch < numChannels; ++ch)
-            a[ch] = x[ch] = samples[ch][i];
-
-        for (int s = 0; s < kNumStages; ++s)
         {
-            if (! stageEnabled[(size_t) s])
-                continue;
+            float* samples = bands[b].getWritePointer (ch, start);
 
-            const bool owned = stageOwner (s) == b;
-            const bool secondTwin = stageTwinCount[(size_t) s] > 1;
-
-            for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < count; ++i)
             {
-                auto& stage = (*stages[ch])[(size_t) s];
-                double m = stage.twin[0].processSample (a[ch]);
-                if (secondTwin)
-                    m = stage.twin[1].processSample (m);
-
-                if (owned)
-                {
-                    double f = a[ch];
-                    for (int k = 0; k < stageSectionCount[(size_t) s]; ++k)
-                        f = stage.filter[(size_t) k].processSample (f);
-                    m -= switches[s][i] * f;
-                }
-
-                a[ch] = m;
+                const float x = samples[i];
+                const double y = ch == 0 ? _mm_cvtsd_f64 (work[i][b]) : _mm_cvtsd_f64 (_mm_unpackhi_pd (work[i][b], work[i][b]));
+                samples[i] = x + ((float) y - x) * fades[i];
             }
         }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            samples[ch][i] = x[ch] + ((float) a[ch] - x[ch]) * fades[i];
     }
 }
 
@@ -226,13 +238,10 @@ void TightFilters::processBands (juce::AudioBuffer<float>* bands, int numChannel
             for (int i = 0; i < count; ++i)
                 switches[s][i] = stageEnabled[(size_t) s] ? stageSwitch[(size_t) s].getNextValue() : 0.0f;
 
-        for (int b = 0; b < 4; ++b)
-        {
-            if (numChannels == 2)
-                processBandBlock<2> (bands[b], b, start, count, switches);
-            else
-                processBandBlock<1> (bands[b], b, start, count, switches);
-        }
+        if (numChannels == 2)
+            processBandBlock<2> (bands, start, count, switches);
+        else
+            processBandBlock<1> (bands, start, count, switches);
     }
 }
 
@@ -243,50 +252,56 @@ void TightFilters::processDry (float* const* channels, int numChannels, int numS
 
     const int n = std::min ((int) fadeValues.size(), numSamples);
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (numChannels == 2)
+        processDryChannels<2> (channels, n);
+    else if (numChannels == 1)
+        processDryChannels<1> (channels, n);
+}
+
+template <int numChannels>
+void TightFilters::processDryChannels (float* const* channels, int numSamples) noexcept
+{
+    using Lanes = std::conditional_t<numChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+    float* left = channels[0];
+    float* right = channels[numChannels - 1];
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto& stages = drySections[(size_t) ch];
-        float* samples = channels[ch];
+        const float xl = left[i], xr = right[i];
+        __m128d a = _mm_set_pd ((double) xr, (double) xl);
 
-        for (int i = 0; i < n; ++i)
+        for (int s = 0; s < kNumStages; ++s)
         {
-            const float x = samples[i];
-            double a = x;
+            if (! stageEnabled[(size_t) s])
+                continue;
 
-            for (int s = 0; s < kNumStages; ++s)
-            {
-                if (! stageEnabled[(size_t) s])
-                    continue;
-
-                a = stages[(size_t) s][0].processSample (a);
-                if (stageTwinCount[(size_t) s] > 1)
-                    a = stages[(size_t) s][1].processSample (a);
-            }
-
-            samples[i] = x + ((float) a - x) * fadeValues[(size_t) i];
+            for (int k = 0; k < stageTwinCount[(size_t) s]; ++k)
+                a = BiquadLanes::process<Lanes> (a, twinCoefficients[(size_t) s][(size_t) k], dryStates[(size_t) s][(size_t) k]);
         }
+
+        left[i] = xl + ((float) _mm_cvtsd_f64 (a) - xl) * fadeValues[(size_t) i];
+        if constexpr (numChannels == 2)
+            right[i] = xr + ((float) _mm_cvtsd_f64 (_mm_unpackhi_pd (a, a)) - xr) * fadeValues[(size_t) i];
     }
 }
 
 void TightFilters::reset() noexcept
 {
-    for (auto& band : bandSections)
-        for (auto& channel : band)
-            for (auto& stage : channel)
-            {
-                for (auto& section : stage.twin)
-                    section.reset();
-                for (auto& section : stage.filter)
-                    section.reset();
-            }
+    for (auto& stage : twinStates)
+        for (auto& section : stage)
+            for (auto& state : section)
+                state.reset();
+
+    for (auto& stage : filterStates)
+        for (auto& state : stage)
+            state.reset();
 
     resetDryPath();
 }
 
 void TightFilters::resetDryPath() noexcept
 {
-    for (auto& channel : drySections)
-        for (auto& stage : channel)
-            for (auto& section : stage)
-                section.reset();
+    for (auto& stage : dryStates)
+        for (auto& state : stage)
+            state.reset();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/BiquadSection.h"
+#include "dsp/BiquadLanes.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -55,25 +55,20 @@ public:
     bool isStageEnabled (int stage) const noexcept { return stageEnabled[(size_t) stage]; }
 
     /** The band whose edge a stage filters. */
-    static int stageOwner (int stage) noexcept { return stage < 3 ? stage + 1 : stage - 3; }
+    static constexpr int stageOwner (int stage) noexcept { return stage < 3 ? stage + 1 : stage - 3; }
 
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    struct StageSections
-    {
-        std::array<BiquadSection, 2> twin;
-        std::array<BiquadSection, 4> filter;
-    };
-
-    using ChannelStages = std::array<StageSections, kNumStages>;
-    using DryStages = std::array<std::array<BiquadSection, 2>, kNumStages>;
-
     static constexpr int kSwitchBlock = 64;
 
     template <int numChannels>
-    void processBandBlock (juce::AudioBuffer<float>& band, int b, int start, int count,
+    void processBandBlock (juce::AudioBuffer<float>* bands, int start, int count,
                            const float (&switches)[kNumStages][kSwitchBlock]) noexcept;
+    template <int stage, typename Lanes>
+    void processStage (__m128d (&a)[4], float switchValue) noexcept;
+    template <int numChannels>
+    void processDryChannels (float* const* channels, int numSamples) noexcept;
 
     void applyRequestedModes() noexcept;
     void updateSwitchTargets (bool jump) noexcept;
@@ -89,8 +84,13 @@ private:
     std::array<bool, 4> bandActive {};
     std::array<double, kNumStages> cutoffs {};
 
-    std::array<std::array<ChannelStages, 2>, 4> bandSections;
-    std::array<DryStages, 2> drySections;
+    // One set of coefficients for every band, both channels and the dry path; each state holds
+    // the two channels as lanes. Only the owner band runs a stage's filter.
+    std::array<std::array<BiquadLanes::Coefficients, 2>, kNumStages> twinCoefficients;
+    std::array<std::array<BiquadLanes::Coefficients, 4>, kNumStages> filterCoefficients;
+    std::array<std::array<std::array<BiquadLanes::State, 4>, 2>, kNumStages> twinStates;   // [stage][section][band]
+    std::array<std::array<BiquadLanes::State, 4>, kNumStages> filterStates;
+    std::array<std::array<BiquadLanes::State, 2>, kNumStages> dryStates;
 
     Ramp fade { 0.0f };
     std::array<Ramp, kNumStages> stageSwitch;

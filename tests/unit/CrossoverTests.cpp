@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/Crossover.h"
+#include "dsp/FilterDesign.h"
 #include "ExpectedCrossoverResponses.h"
 
 #include <cmath>
@@ -459,4 +460,125 @@ TEST (Crossover, ExtremeSettingsStayFiniteAndBounded)
                             << "rate " << rate << " family " << family << " order " << order << " overlap "
                             << overlap << " splits " << splits[0] << ".." << splits[4] << " peak " << peak;
                     }
+}
+
+//==============================================================================
+namespace
+{
+    /** The crossover's signal path written out with one scalar BiquadSection per band and channel:
+        the reference the two-channel register code must match bit for bit. */
+    struct ScalarCrossover
+    {
+        std::vector<BiquadSection> input[2], bands[4][2];
+        double gain[4] {};
+
+        explicit ScalarCrossover (const Crossover& x)
+        {
+            const int family = x.getFilterFamily(), order = x.getOrder();
+            const double fs = x.getSampleRate();
+            BiquadSection designed[3 * kMaxFamilySections];
+            const auto design = [&] (std::vector<BiquadSection>& out, std::initializer_list<std::pair<int, float>> parts)
+            {
+                // part: 0 low-pass, 1 high-pass, 2 all-pass, at the given frequency
+                int n = 0;
+                for (const auto& [kind, hz] : parts)
+                    n += kind == 2 ? designAllPassSections (order, hz, fs, designed + n)
+                                   : designFamilySections (family, order, kind == 1, hz, fs, designed + n);
+                out.assign (designed, designed + n);
+            };
+
+            for (int b = 0; b < 4; ++b)
+            {
+                gain[b] = x.getBandGain (b);
+
+                if (family != 1)
+                    design (bands[b][0], { { 1, x.getLowerEdge (b) }, { 0, x.getUpperEdge (b) } });
+            }
+
+            if (family == 1)
+            {
+                const auto edge = [&x] (int k) { return x.getDesignEdge (k); };
+                design (input[0], { { 1, edge (0) }, { 0, edge (7) } });
+                design (bands[0][0], { { 0, edge (1) }, { 0, edge (3) }, { 2, x.getSplitFrequency (3) } });
+                design (bands[1][0], { { 1, edge (2) }, { 0, edge (3) }, { 2, x.getSplitFrequency (3) } });
+                design (bands[2][0], { { 1, edge (4) }, { 0, edge (5) }, { 2, x.getSplitFrequency (1) } });
+                design (bands[3][0], { { 1, edge (4) }, { 1, edge (6) }, { 2, x.getSplitFrequency (1) } });
+            }
+
+            input[1] = input[0];
+            for (auto& band : bands)
+                band[1] = band[0];
+        }
+
+        void run (const std::vector<float>& in, int channel, std::vector<float>* out)
+        {
+            for (size_t i = 0; i < in.size(); ++i)
+            {
+                double x = in[i];
+                for (auto& s : input[channel])
+                    x = s.processSample (x);
+
+                for (int b = 0; b < 4; ++b)
+                {
+                    double y = x;
+                    for (auto& s : bands[b][channel])
+                        y = s.processSample (y);
+                    out[b][i] = static_cast<float> (y * gain[b]);
+                }
+            }
+        }
+    };
+}
+
+TEST (Crossover, StereoAndMonoEqualScalarSectionsBitForBit)
+{
+    const auto left = noise (2000, 11), right = noise (2000, 12);
+
+    for (int family = 1; family < 8; ++family)
+    {
+        for (int order : { 2, 6, 8 })
+        {
+            SCOPED_TRACE (testing::Message() << "family " << family << " order " << order);
+
+            Crossover stereo, mono;
+            configure (stereo, family, order, 44100.0f, kInitSplits, -0.4f);
+            configure (mono, family, order, 44100.0f, kInitSplits, -0.4f);
+            ScalarCrossover reference (stereo);
+
+            std::vector<float> expected[2][4], l[4], r[4];
+            for (int b = 0; b < 4; ++b)
+            {
+                for (auto& e : expected)
+                    e[b].resize (left.size());
+                l[b].resize (left.size());
+                r[b].resize (left.size());
+            }
+            reference.run (left, 0, expected[0]);
+            reference.run (right, 1, expected[1]);
+
+            int start = 0;
+            for (int len : { 1, 63, 64, 130, 1, 1741 })
+            {
+                float* lp[4];
+                float* rp[4];
+                for (int b = 0; b < 4; ++b)
+                {
+                    lp[b] = l[b].data() + start;
+                    rp[b] = r[b].data() + start;
+                }
+                stereo.processStereo (left.data() + start, right.data() + start, lp, rp, len, 44100.0f);
+                start += len;
+            }
+            ASSERT_EQ (start, 2000);
+
+            const auto monoBands = run (mono, left, 100);
+
+            for (int b = 0; b < 4; ++b)
+            {
+                EXPECT_EQ (l[b], expected[0][b]) << "band " << b;
+                EXPECT_EQ (r[b], expected[1][b]) << "band " << b;
+                EXPECT_EQ (monoBands[(size_t) b], expected[0][b]) << "band " << b;
+            }
+        }
+    }
 }

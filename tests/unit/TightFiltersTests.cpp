@@ -2,6 +2,7 @@
 // phase of idle bands and the dry path, and click-free switching.
 
 #include <gtest/gtest.h>
+#include "dsp/FilterDesign.h"
 #include "dsp/TightFilters.h"
 
 #include <cmath>
@@ -187,4 +188,156 @@ TEST (TightFilters, SwitchingDoesNotClick)
     // Switched off, once faded, the band passes untouched.
     const auto last = rig.run (input);
     EXPECT_EQ (last[1], input);
+}
+
+//==============================================================================
+namespace
+{
+    /** The stages written out with one scalar BiquadSection per band and channel (all switches and
+        the fade held still): the reference the two-channel register code must match bit for bit. */
+    struct ScalarTightFilters
+    {
+        struct Stage
+        {
+            bool enabled = false;
+            std::vector<BiquadSection> twin, filter;
+        };
+
+        std::array<Stage, TightFilters::kNumStages> stages;
+        std::array<float, TightFilters::kNumStages> switches {};
+
+        ScalarTightFilters (const TightFilters& tight, int hpMode, int lpMode, const bool* active)
+        {
+            for (int s = 0; s < TightFilters::kNumStages; ++s)
+            {
+                const bool highPass = s < 3;
+                const int mode = highPass ? hpMode : lpMode;
+                auto& stage = stages[(size_t) s];
+                stage.enabled = tight.isStageEnabled (s);
+                switches[(size_t) s] = active[TightFilters::stageOwner (s)] ? 1.0f : 0.0f;
+
+                if (! stage.enabled)
+                    continue;
+
+                const int order = mode == 2 ? 8 : 4;
+                BiquadSection designed[kMaxFamilySections];
+                const int twins = designAllPassSections (order, tight.getCutoff (s), kRate, designed);
+                stage.twin.assign (designed, designed + twins);
+                const int sections = designFamilySections (1, order, ! highPass, tight.getCutoff (s), kRate, designed);
+                stage.filter.assign (designed, designed + sections);
+            }
+        }
+
+        /** One channel of band b (or the dry path, b = 4) in place; a copy per channel keeps its states. */
+        void run (std::vector<float>& samples, int b) const
+        {
+            auto own = stages;
+
+            for (auto& x : samples)
+            {
+                double a = x;
+
+                for (int s = 0; s < TightFilters::kNumStages; ++s)
+                {
+                    auto& stage = own[(size_t) s];
+                    if (! stage.enabled)
+                        continue;
+
+                    double m = a;
+                    for (auto& section : stage.twin)
+                        m = section.processSample (m);
+
+                    if (b == TightFilters::stageOwner (s))
+                    {
+                        double f = a;
+                        for (auto& section : stage.filter)
+                            f = section.processSample (f);
+                        m -= switches[(size_t) s] * f;
+                    }
+
+                    a = m;
+                }
+
+                x = x + ((float) a - x) * 1.0f;
+            }
+        }
+    };
+}
+
+TEST (TightFilters, StereoAndMonoEqualScalarSectionsBitForBit)
+{
+    const int modes[][2] { { 1, 1 }, { 2, 2 }, { 1, 2 }, { 0, 2 } };
+    const bool active[4] { true, false, true, true };
+    constexpr int kLength = 1500;
+
+    std::vector<float> input[2];
+    juce::Random random (5);
+    for (auto& channel : input)
+    {
+        channel.resize (kLength);
+        for (auto& x : channel)
+            x = random.nextFloat() - 0.5f;
+    }
+
+    for (const auto& mode : modes)
+    {
+        for (int numChannels : { 1, 2 })
+        {
+            SCOPED_TRACE (testing::Message() << "modes " << mode[0] << "/" << mode[1] << ", channels " << numChannels);
+
+            // Edges and activity before prepare, so the fade and the switches start where they stay.
+            TightFilters tight;
+            tight.setModes (mode[0], mode[1]);
+            tight.update (kLower, kUpper, active);
+            tight.prepare (kRate, kLength);
+            const ScalarTightFilters reference (tight, mode[0], mode[1], active);
+
+            std::array<juce::AudioBuffer<float>, 4> bands;
+            juce::AudioBuffer<float> dry (numChannels, kLength);
+            for (auto& band : bands)
+                band.setSize (numChannels, kLength);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                for (int b = 0; b < 4; ++b)
+                    for (int i = 0; i < kLength; ++i)
+                        bands[(size_t) b].setSample (ch, i, input[ch][(size_t) i] * (float) (b + 1));
+                dry.copyFrom (ch, 0, input[ch].data(), kLength);
+            }
+
+            int start = 0;
+            for (int len : { 1, 64, 65, 300, 1, 1069 })
+            {
+                float* bandPointers[4][2];
+                std::array<juce::AudioBuffer<float>, 4> views;
+                for (size_t b = 0; b < 4; ++b)
+                {
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        bandPointers[b][ch] = bands[b].getWritePointer (ch, start);
+                    views[b].setDataToReferTo (bandPointers[b], numChannels, len);
+                }
+                float* dryPointers[2] { dry.getWritePointer (0, start), dry.getWritePointer (numChannels - 1, start) };
+
+                tight.update (kLower, kUpper, active);
+                tight.processBands (views.data(), numChannels, len);
+                tight.processDry (dryPointers, numChannels, len);
+                start += len;
+            }
+            ASSERT_EQ (start, kLength);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                for (int b = 0; b < 5; ++b)
+                {
+                    std::vector<float> expected (kLength);
+                    for (int i = 0; i < kLength; ++i)
+                        expected[(size_t) i] = input[ch][(size_t) i] * (b < 4 ? (float) (b + 1) : 1.0f);
+                    reference.run (expected, b);
+
+                    const float* got = b < 4 ? bands[(size_t) b].getReadPointer (ch) : dry.getReadPointer (ch);
+                    EXPECT_EQ (std::vector<float> (got, got + kLength), expected) << "band " << b << ", channel " << ch;
+                }
+            }
+        }
+    }
 }
