@@ -70,35 +70,48 @@ void BandChorus::setMix (float newMix, bool snap) noexcept
 
 namespace
 {
-    // Per-sample read positions and mix values are worked out for a sub-block at a time, then each
-    // channel runs its delay line over the sub-block with them.
+    // Read positions and mix values are worked out for a sub-block at a time, then each channel runs its
+    // delay line over the sub-block with them.
     constexpr int kSubBlock = 64;
 
     struct VoiceReads
     {
-        alignas (16) float fraction[kSubBlock][4];
-        int index[kSubBlock][4];
-        float mix[kSubBlock];
+        alignas (16) float fraction[3][kSubBlock];   // per voice: the read position's fraction
+        int first[3][kSubBlock];                     // per voice: the first interpolation point, masked
+        alignas (16) float mix[kSubBlock];
+        bool farEnough = false;                      // every read at least 6 samples behind the write
     };
 
-    /** The delay line's Catmull-Rom read between y0 and y1 at fraction t, for each lane. */
-    inline __m128 catmullRom (__m128 ym1, __m128 y0, __m128 y1, __m128 y2, __m128 t) noexcept
+    /** The Catmull-Rom read between y0 and y1 at fraction t. */
+    template <typename Value>
+    inline Value catmullRom (Value ym1, Value y0, Value y1, Value y2, Value t) noexcept
     {
-        const auto half = _mm_set1_ps (0.5f);
-        const auto c1 = _mm_mul_ps (half, _mm_sub_ps (y1, ym1));
-        const auto c2 = _mm_sub_ps (_mm_add_ps (_mm_sub_ps (ym1, _mm_mul_ps (_mm_set1_ps (2.5f), y0)),
-                                                _mm_mul_ps (_mm_set1_ps (2.0f), y1)),
-                                    _mm_mul_ps (half, y2));
-        const auto c3 = _mm_add_ps (_mm_mul_ps (_mm_set1_ps (1.5f), _mm_sub_ps (y0, y1)),
-                                    _mm_mul_ps (half, _mm_sub_ps (y2, ym1)));
-        return _mm_add_ps (y0, _mm_mul_ps (t, _mm_add_ps (c1, _mm_mul_ps (t, _mm_add_ps (c2, _mm_mul_ps (t, c3))))));
+        return y0 + t * (Value (0.5f) * (y1 - ym1)
+                         + t * ((ym1 - Value (2.5f) * y0 + Value (2.0f) * y1 - Value (0.5f) * y2)
+                                + t * (Value (1.5f) * (y0 - y1) + Value (0.5f) * (y2 - ym1))));
     }
 
-    inline float catmullRom (float ym1, float y0, float y1, float y2, float t) noexcept
+    /** Four floats in an SSE register, with the operators the interpolation needs. */
+    struct Lanes
     {
-        return y0 + t * (0.5f * (y1 - ym1)
-                         + t * ((ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2)
-                                + t * (1.5f * (y0 - y1) + 0.5f * (y2 - ym1))));
+        __m128 v;
+
+        Lanes (__m128 x) noexcept : v (x) {}
+        explicit Lanes (float x) noexcept : v (_mm_set1_ps (x)) {}
+
+        friend Lanes operator+ (Lanes a, Lanes b) noexcept { return _mm_add_ps (a.v, b.v); }
+        friend Lanes operator- (Lanes a, Lanes b) noexcept { return _mm_sub_ps (a.v, b.v); }
+        friend Lanes operator* (Lanes a, Lanes b) noexcept { return _mm_mul_ps (a.v, b.v); }
+        friend Lanes operator/ (Lanes a, Lanes b) noexcept { return _mm_div_ps (a.v, b.v); }
+    };
+
+    /** The four points from first on, wrapping through the mask. */
+    inline __m128 loadPoints (const float* line, int first, int mask) noexcept
+    {
+        if (first <= mask - 3)
+            return _mm_loadu_ps (line + first);
+
+        return _mm_setr_ps (line[first], line[(first + 1) & mask], line[(first + 2) & mask], line[(first + 3) & mask]);
     }
 
     /** One channel over a sub-block: the voices' mean read from the line, fed back and mixed. */
@@ -107,34 +120,59 @@ namespace
                   int mask, float feedback) noexcept
     {
         constexpr float voiceCount = (float) numVoices;
+        int i = 0;
 
-        for (int i = 0; i < count; ++i)
+        // When no read can reach the three samples written just before it, four samples run side by side,
+        // one per lane, each with the same operations as on its own.
+        if (reads.farEnough)
+        {
+            for (; i + 4 <= count; i += 4)
+            {
+                Lanes sum (0.0f);
+
+                for (int v = 0; v < numVoices; ++v)
+                {
+                    auto p0 = loadPoints (line, reads.first[v][i], mask);
+                    auto p1 = loadPoints (line, reads.first[v][i + 1], mask);
+                    auto p2 = loadPoints (line, reads.first[v][i + 2], mask);
+                    auto p3 = loadPoints (line, reads.first[v][i + 3], mask);
+                    _MM_TRANSPOSE4_PS (p0, p1, p2, p3);
+                    sum = sum + catmullRom<Lanes> (p0, p1, p2, p3, _mm_load_ps (reads.fraction[v] + i));
+                }
+
+                const auto w = sum / Lanes (voiceCount);
+                const Lanes x = _mm_loadu_ps (samples + i);
+                const Lanes m = _mm_load_ps (reads.mix + i);
+                const auto fed = x + Lanes (feedback) * w;
+
+                if (writeIndex <= mask - 3)
+                {
+                    _mm_storeu_ps (line + writeIndex, fed.v);
+                }
+                else
+                {
+                    alignas (16) float values[4];
+                    _mm_store_ps (values, fed.v);
+
+                    for (int j = 0; j < 4; ++j)
+                        line[(writeIndex + j) & mask] = values[j];
+                }
+
+                _mm_storeu_ps (samples + i, ((Lanes (1.0f) - m) * x + m * w).v);
+                writeIndex = (writeIndex + 4) & mask;
+            }
+        }
+
+        for (; i < count; ++i)
         {
             const float x = samples[i];
-            const int* const index = reads.index[i];
             float sum = 0.0f;
 
-            if constexpr (numVoices == 1)
+            for (int v = 0; v < numVoices; ++v)
             {
-                const int k = index[0];
-                sum += catmullRom (line[(k - 1) & mask], line[k & mask], line[(k + 1) & mask], line[(k + 2) & mask],
-                                   reads.fraction[i][0]);
-            }
-            else
-            {
-                // The voices side by side in the lanes of one register, summed in voice order.
-                const auto tap = [line, index, mask] (int offset) noexcept
-                {
-                    return _mm_setr_ps (line[(index[0] + offset) & mask], line[(index[1] + offset) & mask],
-                                        numVoices > 2 ? line[(index[2] + offset) & mask] : 0.0f, 0.0f);
-                };
-
-                const auto values = catmullRom (tap (-1), tap (0), tap (1), tap (2), _mm_load_ps (reads.fraction[i]));
-                sum += _mm_cvtss_f32 (values);
-                sum += _mm_cvtss_f32 (_mm_shuffle_ps (values, values, _MM_SHUFFLE (1, 1, 1, 1)));
-
-                if constexpr (numVoices > 2)
-                    sum += _mm_cvtss_f32 (_mm_movehl_ps (values, values));
+                const int k = reads.first[v][i];
+                sum += catmullRom (line[k], line[(k + 1) & mask], line[(k + 2) & mask], line[(k + 3) & mask],
+                                   reads.fraction[v][i]);
             }
 
             const float w = sum / voiceCount;
@@ -161,7 +199,6 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
     const int n = juce::jlimit (0, 2, numChannels);
     const int mask = bufferSize - 1;
     const int numVoices = voices;
-    const double toSamples = sampleRate;
 
     // The LFO is a rotating phasor, set exactly from lfoPhase every kLfoAnchorInterval samples of the
     // write position, so the result does not depend on how the calls are split; voices are fixed rotations of it.
@@ -176,53 +213,93 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
         voiceSin[v] = std::sin (twoPi * (double) v / (double) numVoices);
     }
 
+    // The running state in locals, so the compiler keeps it in registers over the loops.
+    auto delayRamp = delayMs;
+    auto mixRamp = mix;
+    double phase = lfoPhase, phasorCos = lfoCos, phasorSin = lfoSin;
+    int write = writeIndex;
+
     VoiceReads reads;
+    const auto maskLanes = _mm_set1_epi32 (mask);
+    const auto oneLanes = _mm_set1_epi32 (1);
+    const auto one = _mm_set1_pd (1.0);
 
     for (int start = 0; start < numSamples; start += kSubBlock)
     {
         const int count = std::min (kSubBlock, numSamples - start);
-        const int firstWrite = writeIndex;
+        const int firstWrite = write;
+        auto shortest = _mm_set1_pd (1.0e9);
 
-        for (int i = 0; i < count; ++i)
+        // Two samples at a time: the ramps and the LFO run sample after sample, then every voice's read
+        // position is worked out for both samples side by side (an odd count repeats its last sample).
+        for (int i = 0; i < count; i += 2)
         {
-            const double centre = delayMs.getNextValue();
-            const double sweep = std::min (0.9 * centre, 10.0) * (double) depth;
+            double centres[2], sines[2], cosines[2];
 
-            if ((writeIndex & (kLfoAnchorInterval - 1)) == 0)
+            for (int j = 0; j < 2; ++j)
             {
-                lfoCos = std::cos (twoPi * lfoPhase);
-                lfoSin = std::sin (twoPi * lfoPhase);
+                if (i + j == count)
+                {
+                    centres[j] = centres[0];
+                    sines[j] = sines[0];
+                    cosines[j] = cosines[0];
+                    break;
+                }
+
+                centres[j] = delayRamp.getNextValue();
+
+                if ((write & (kLfoAnchorInterval - 1)) == 0)
+                {
+                    phasorCos = std::cos (twoPi * phase);
+                    phasorSin = std::sin (twoPi * phase);
+                }
+
+                sines[j] = phasorSin;
+                cosines[j] = phasorCos;
+
+                const double nextCos = phasorCos * stepCos - phasorSin * stepSin;
+                phasorSin = phasorSin * stepCos + phasorCos * stepSin;
+                phasorCos = nextCos;
+                phase += increment;
+
+                if (phase >= 1.0)
+                    phase -= 1.0;
+
+                reads.mix[i + j] = mixRamp.getNextValue();
+                write = (write + 1) & mask;
             }
 
-            for (int v = 0; v < 3; ++v)
+            const auto centre = _mm_setr_pd (centres[0], centres[1]);
+            const auto sweep = _mm_mul_pd (_mm_min_pd (_mm_mul_pd (_mm_set1_pd (0.9), centre), _mm_set1_pd (10.0)),
+                                           _mm_set1_pd ((double) depth));
+            const auto sine = _mm_setr_pd (sines[0], sines[1]);
+            const auto cosine = _mm_setr_pd (cosines[0], cosines[1]);
+            const auto written = _mm_cvtepi32_pd (_mm_and_si128 (_mm_setr_epi32 (firstWrite + i, firstWrite + i + 1, 0, 0), maskLanes));
+
+            for (int v = 0; v < numVoices; ++v)
             {
-                const double delay = ((lfoSin * voiceCos[v] + lfoCos * voiceSin[v]) * sweep + centre) * 0.001 * toSamples;
+                const auto rotated = _mm_add_pd (_mm_mul_pd (sine, _mm_set1_pd (voiceCos[v])), _mm_mul_pd (cosine, _mm_set1_pd (voiceSin[v])));
+                const auto delay = _mm_mul_pd (_mm_mul_pd (_mm_add_pd (_mm_mul_pd (rotated, sweep), centre), _mm_set1_pd (0.001)),
+                                               _mm_set1_pd (sampleRate));
+                shortest = _mm_min_pd (shortest, delay);
 
-                // floor() of the read position; it stays far inside the int range.
-                const double position = (double) writeIndex - delay;
-                int whole = (int) position;
+                // floor() of the read position, which stays far inside the int range.
+                const auto position = _mm_sub_pd (written, delay);
+                auto whole = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (position));
+                whole = _mm_sub_pd (whole, _mm_and_pd (_mm_cmpgt_pd (whole, position), one));
 
-                if ((double) whole > position)
-                    --whole;
-
-                reads.index[i][v] = whole;
-                reads.fraction[i][v] = (float) (position - (double) whole);
+                const auto first = _mm_and_si128 (_mm_sub_epi32 (_mm_cvttpd_epi32 (whole), oneLanes), maskLanes);
+                _mm_storel_epi64 (reinterpret_cast<__m128i*> (reads.first[v] + i), first);
+                _mm_storel_pi (reinterpret_cast<__m64*> (reads.fraction[v] + i), _mm_cvtpd_ps (_mm_sub_pd (position, whole)));
             }
-
-            reads.fraction[i][3] = 0.0f;
-            reads.index[i][3] = 0;
-
-            const double nextCos = lfoCos * stepCos - lfoSin * stepSin;
-            lfoSin = lfoSin * stepCos + lfoCos * stepSin;
-            lfoCos = nextCos;
-            lfoPhase += increment;
-
-            if (lfoPhase >= 1.0)
-                lfoPhase -= 1.0;
-
-            reads.mix[i] = mix.getNextValue();
-            writeIndex = (writeIndex + 1) & mask;
         }
+
+        alignas (16) double shortestPair[2];
+        _mm_store_pd (shortestPair, shortest);
+        const double shortestDelay = std::min (shortestPair[0], shortestPair[1]);
+
+        // A read 6 samples or more behind its write position stays clear of the three writes before it.
+        reads.farEnough = shortestDelay >= 6.0;
 
         for (int j = 0; j < n; ++j)
         {
@@ -237,4 +314,11 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
             }
         }
     }
+
+    delayMs = delayRamp;
+    mix = mixRamp;
+    lfoPhase = phase;
+    lfoCos = phasorCos;
+    lfoSin = phasorSin;
+    writeIndex = write;
 }
