@@ -259,6 +259,59 @@ namespace
             combs[k].damped = states[k];
     }
 
+    /** Writes m input samples into the circular pre-delay line from position write on and gives each
+        sample's pre-delayed value times gain. */
+    void writePreDelay (float* line, int size, int write, int delay, const float* input, float* output,
+                        int m, float gain) noexcept
+    {
+        if (m > size - delay)
+        {
+            // The block reaches round the line to reads still to come: one sample at a time.
+            for (int i = 0, w = write; i < m; ++i)
+            {
+                line[w] = input[i];
+                int read = w - delay;
+
+                if (read < 0)
+                    read += size;
+
+                output[i] = line[read] * gain;
+
+                if (++w >= size)
+                    w = 0;
+            }
+
+            return;
+        }
+
+        // No write lands on a read still to come, so all writes can go first.
+        for (int done = 0, w = write; done < m;)
+        {
+            const int run = std::min (m - done, size - w);
+            std::copy (input + done, input + done + run, line + w);
+            done += run;
+            w = 0;
+        }
+
+        int read = write - delay;
+
+        if (read < 0)
+            read += size;
+
+        for (int done = 0; done < m;)
+        {
+            const int run = std::min (m - done, size - read);
+            const float* const source = line + read;
+            float* const destination = output + done;
+
+            for (int i = 0; i < run; ++i)
+                destination[i] = source[i] * gain;
+
+            done += run;
+            read = 0;
+        }
+    }
+
     /** Runs the four series all-passes over m samples in place. Each reads only what it wrote a whole
         length earlier, so it can take the samples four at a time between its wraps. */
     void runAllpasses (ReverbAllpass* allpasses, float* io, int m) noexcept
@@ -366,19 +419,7 @@ void BandReverb::process (float* const* channels, int numChannels, int numSample
             float* const wet = wetBuffers[c].data();
 
             // The pre-delayed input of every comb, then the combs' sum in its place, then the all-passes.
-            for (int i = 0, w = preDelayWrite; i < m; ++i)
-            {
-                preDelay[w] = input[i];
-                int read = w - delay;
-
-                if (read < 0)
-                    read += preDelaySize;
-
-                wet[i] = preDelay[read] * inputGain;
-
-                if (++w >= preDelaySize)
-                    w = 0;
-            }
+            writePreDelay (preDelay, preDelaySize, preDelayWrite, delay, input, wet, m, inputGain);
 
             runCombs (combs.data() + c * 8, wet, m, damp, undamped);
             runAllpasses (allpasses.data() + c * 4, wet, m);
