@@ -59,11 +59,15 @@ void BandCrusher::setMix (float newMix, bool snap) noexcept
     setRampTarget (mix, newMix, snap);
 }
 
+#include <emmintrin.h>
+
 namespace
 {
+    /** v limited to -1 ... 1; a NaN passes, as with two comparisons. */
     inline float clipUnit (float v) noexcept
     {
-        return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
+        const auto lower = _mm_max_ss (_mm_set_ss (-1.0f), _mm_set_ss (v));   // v < -1 ? -1 : v
+        return _mm_cvtss_f32 (_mm_min_ss (_mm_set_ss (1.0f), lower));         // then > 1 ? 1 : itself
     }
 }
 
@@ -78,66 +82,108 @@ void BandCrusher::process (float* const* channels, int numChannels, int numSampl
         return;
     }
 
-    const int n = juce::jlimit (0, 2, numChannels);
+    switch (juce::jlimit (0, 2, numChannels))
+    {
+        case 0:  crushChannels<0> (channels, numSamples); break;
+        case 1:  crushChannels<1> (channels, numSamples); break;
+        default: crushChannels<2> (channels, numSamples); break;
+    }
+}
+
+template <int numChannels>
+void BandCrusher::crushChannels (float* const* channels, int numSamples) noexcept
+{
     const float r = 1.0f / (float) downsample;
     const float stepCount = levels;
+    const float release = envelopeRelease;
+    const int period = downsample;
+    const bool follow = followSteps;
+    const bool raw = rawDownsample;
 
     // Halves round away from zero, as std::round does.
     const auto quantise = [stepCount] (float v) noexcept { return std::round (stepCount * v) / stepCount; };
 
+    // The running state in locals, so the compiler keeps it in registers over the loop.
+    auto driveRamp = drive;
+    auto mixRamp = mix;
+    float level = envelope;
+    int counter = holdCounter;
+    float heldValues[2] { held[0], held[1] };
+    float sumValues[2] { sums[0], sums[1] };
+    float* samples[2] {};
+
+    for (int j = 0; j < numChannels; ++j)
+        samples[j] = channels[j];
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const float g = drive.getNextValue();
+        const float g = driveRamp.getNextValue();
         float k = 1.0f;
 
-        if (followSteps)
+        if (follow)
         {
             float peak = 0.0f;
 
-            for (int j = 0; j < n; ++j)
-                peak = std::max (peak, std::abs (channels[j][i]));
+            for (int j = 0; j < numChannels; ++j)
+                peak = std::max (peak, std::abs (samples[j][i]));
 
-            envelope = std::max (envelope * envelopeRelease, peak);
+            level = std::max (level * release, peak);
 
             // Below the 0.0001 floor the value no longer matters; dropping it keeps the follower out of denormals.
-            if (envelope < 1.0e-20f)
-                envelope = 0.0f;
+            if (level < 1.0e-20f)
+                level = 0.0f;
 
-            k = juce::jlimit (1.0f, 100.0f, 0.5f / std::max (envelope, 0.0001f));
+            k = juce::jlimit (1.0f, 100.0f, 0.5f / std::max (level, 0.0001f));
         }
 
         const float a = g * k;
-        const float s = (1.0f / g) / k;
 
-        if (rawDownsample)
+        // The output scale (1 / g) / k is only needed when a held value changes.
+        if (raw)
         {
-            if (holdCounter == 0)
-                for (int j = 0; j < n; ++j)
-                    held[j] = quantise (clipUnit (a * channels[j][i])) * s;
+            if (counter == 0)
+            {
+                const float s = (1.0f / g) / k;
 
-            if (++holdCounter >= downsample)
-                holdCounter = 0;
+                for (int j = 0; j < numChannels; ++j)
+                    heldValues[j] = quantise (clipUnit (a * samples[j][i])) * s;
+            }
+
+            if (++counter >= period)
+                counter = 0;
         }
         else
         {
-            for (int j = 0; j < n; ++j)
-                sums[j] += clipUnit (a * channels[j][i]);
+            for (int j = 0; j < numChannels; ++j)
+                sumValues[j] += clipUnit (a * samples[j][i]);
 
-            if (++holdCounter >= downsample)
+            if (++counter >= period)
             {
-                holdCounter = 0;
+                counter = 0;
+                const float s = (1.0f / g) / k;
 
-                for (int j = 0; j < n; ++j)
+                for (int j = 0; j < numChannels; ++j)
                 {
-                    held[j] = quantise (sums[j] * r) * s;
-                    sums[j] = 0.0f;
+                    heldValues[j] = quantise (sumValues[j] * r) * s;
+                    sumValues[j] = 0.0f;
                 }
             }
         }
 
-        const float m = mix.getNextValue();
+        const float m = mixRamp.getNextValue();
 
-        for (int j = 0; j < n; ++j)
-            channels[j][i] = (1.0f - m) * channels[j][i] + m * held[j];
+        for (int j = 0; j < numChannels; ++j)
+            samples[j][i] = (1.0f - m) * samples[j][i] + m * heldValues[j];
+    }
+
+    drive = driveRamp;
+    mix = mixRamp;
+    envelope = level;
+    holdCounter = counter;
+
+    for (int j = 0; j < numChannels; ++j)
+    {
+        held[j] = heldValues[j];
+        sums[j] = sumValues[j];
     }
 }

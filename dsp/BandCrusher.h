@@ -51,6 +51,10 @@ public:
         follower and the ramps still advance, so an idle instance stays in time. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** process() for a fixed number of channels (0 to 2), past the idle test. */
+    template <int numChannels>
+    void crushChannels (float* const* channels, int numSamples) noexcept;
+
     //==============================================================================
     float bits = 24.0f;
     float levels = 8388608.0f;
