@@ -208,6 +208,10 @@ namespace
         const auto feedback1 = _mm_setr_ps (combs[4].feedback, combs[5].feedback, combs[6].feedback, combs[7].feedback);
         const auto dampVector = _mm_set1_ps (damp);
         const auto undampedVector = _mm_set1_ps (undamped);
+        __m128 feedbacks[8];
+
+        for (int k = 0; k < 8; ++k)
+            feedbacks[k] = _mm_set1_ps (combs[k].feedback);
 
         for (int done = 0; done < m;)
         {
@@ -221,8 +225,43 @@ namespace
             }
 
             float* const samples = io + done;
+            int i = 0;
 
-            for (int i = 0; i < segment; ++i)
+            // Four samples at a time: each line gives four samples in one load; a transpose puts the eight
+            // combs side by side for the damping recurrence, and another turns them back for the stores.
+            for (; i + 4 <= segment; i += 4)
+            {
+                const auto v = _mm_loadu_ps (samples + i);
+                auto sum = _mm_setzero_ps();
+                __m128 rows[8];
+
+                for (int k = 0; k < 8; ++k)
+                {
+                    rows[k] = _mm_loadu_ps (lines[k] + i);
+                    sum = _mm_add_ps (sum, rows[k]);   // the outputs summed in comb order, per sample
+                }
+
+                _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+                _MM_TRANSPOSE4_PS (rows[4], rows[5], rows[6], rows[7]);
+
+                for (int j = 0; j < 4; ++j)
+                {
+                    state0 = _mm_add_ps (_mm_mul_ps (dampVector, state0), _mm_mul_ps (undampedVector, rows[j]));
+                    state1 = _mm_add_ps (_mm_mul_ps (dampVector, state1), _mm_mul_ps (undampedVector, rows[j + 4]));
+                    rows[j] = state0;
+                    rows[j + 4] = state1;
+                }
+
+                _MM_TRANSPOSE4_PS (rows[0], rows[1], rows[2], rows[3]);
+                _MM_TRANSPOSE4_PS (rows[4], rows[5], rows[6], rows[7]);
+
+                for (int k = 0; k < 8; ++k)
+                    _mm_storeu_ps (lines[k] + i, _mm_add_ps (_mm_mul_ps (rows[k], feedbacks[k]), v));
+
+                _mm_storeu_ps (samples + i, sum);
+            }
+
+            for (; i < segment; ++i)
             {
                 float y[8];
 
