@@ -8,6 +8,117 @@
 namespace
 {
     bool anyOn (int hp, int lp) noexcept { return hp != 0 || lp != 0; }
+
+    constexpr int kBlock = 64;
+
+    template <int numChannels>
+    using LanesFor = std::conditional_t<numChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+
+    /** One pass of a stage over a block of the four bands (columns of work): the twin section on
+        every band and up to two of the owner's filter sections on its copy of the stage input in
+        filtered, with all their states in registers so the recursions overlap. The last pass
+        subtracts the switched filter from the owner band. */
+    template <typename Lanes, bool twin, int numFilters, bool last>
+    void stagePass (__m128d (*work)[4], __m128d* filtered, size_t owner, const BiquadLanes::Coefficients& twinCoefficients,
+                    BiquadLanes::State* twinStates, const BiquadLanes::Coefficients* filterCoefficients,
+                    BiquadLanes::State* filterStates, const float* switches, int n) noexcept
+    {
+        __m128d t1[4], t2[4], f1[2], f2[2];
+
+        if constexpr (twin)
+            for (size_t b = 0; b < 4; ++b)
+            {
+                t1[b] = Lanes::load (twinStates[b].z1);
+                t2[b] = Lanes::load (twinStates[b].z2);
+            }
+
+        for (int k = 0; k < numFilters; ++k)
+        {
+            f1[k] = Lanes::load (filterStates[k].z1);
+            f2[k] = Lanes::load (filterStates[k].z2);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            __m128d f = filtered[i];
+
+            for (int k = 0; k < numFilters; ++k)
+                f = BiquadLanes::process<Lanes> (f, filterCoefficients[k], f1[k], f2[k]);
+
+            if constexpr (! last)
+                filtered[i] = f;
+
+            if constexpr (twin)
+                for (size_t b = 0; b < 4; ++b)
+                    work[i][b] = BiquadLanes::process<Lanes> (work[i][b], twinCoefficients, t1[b], t2[b]);
+
+            if constexpr (last)
+                work[i][owner] = Lanes::sub (work[i][owner], Lanes::mul (_mm_set1_pd ((double) switches[i]), f));
+        }
+
+        if constexpr (twin)
+            for (size_t b = 0; b < 4; ++b)
+            {
+                Lanes::store (twinStates[b].z1, t1[b]);
+                Lanes::store (twinStates[b].z2, t2[b]);
+            }
+
+        for (int k = 0; k < numFilters; ++k)
+        {
+            Lanes::store (filterStates[k].z1, f1[k]);
+            Lanes::store (filterStates[k].z2, f2[k]);
+        }
+    }
+
+    template <typename Lanes, bool twin, int numFilters, typename... Args>
+    void stagePassTo (bool last, Args&&... args) noexcept
+    {
+        if (last)
+            stagePass<Lanes, twin, numFilters, true> (args...);
+        else
+            stagePass<Lanes, twin, numFilters, false> (args...);
+    }
+
+    template <typename Lanes, bool twin, typename... Args>
+    void stagePassTo (int numFilters, bool last, Args&&... args) noexcept
+    {
+        if (numFilters >= 2)
+            stagePassTo<Lanes, twin, 2> (last, args...);
+        else if (numFilters == 1)
+            stagePassTo<Lanes, twin, 1> (last, args...);
+        else
+            stagePassTo<Lanes, twin, 0> (last, args...);
+    }
+
+    /** Count sections in a row on one column, one sample through all of them at a time. */
+    template <typename Lanes, int Count>
+    void cascade (const BiquadLanes::Coefficients* const* coefficients, BiquadLanes::State* const* states,
+                  __m128d* samples, int n) noexcept
+    {
+        __m128d z1[(size_t) Count], z2[(size_t) Count];
+
+        for (int k = 0; k < Count; ++k)
+        {
+            z1[k] = Lanes::load (states[k]->z1);
+            z2[k] = Lanes::load (states[k]->z2);
+        }
+
+        for (int i = 0; i < n; ++i)
+        {
+            __m128d x = samples[i];
+
+            for (int k = 0; k < Count; ++k)
+                x = BiquadLanes::process<Lanes> (x, *coefficients[k], z1[k], z2[k]);
+
+            samples[i] = x;
+        }
+
+        for (int k = 0; k < Count; ++k)
+        {
+            Lanes::store (states[k]->z1, z1[k]);
+            Lanes::store (states[k]->z2, z2[k]);
+        }
+    }
 }
 
 TightFilters::TightFilters()
@@ -139,39 +250,15 @@ void TightFilters::design (bool force) noexcept
     }
 }
 
-template <int stage, typename Lanes>
-void TightFilters::processStage (__m128d (&a)[4], float switchValue) noexcept
-{
-    if (! stageEnabled[(size_t) stage])
-        return;
-
-    constexpr int owner = stage < 3 ? stage + 1 : stage - 3;
-    static_assert (owner == stageOwner (stage));
-
-    // the owner's filter runs on the stage input, beside its twin
-    __m128d f = a[owner];
-    for (int k = 0; k < stageSectionCount[(size_t) stage]; ++k)
-        f = BiquadLanes::process<Lanes> (f, filterCoefficients[(size_t) stage][(size_t) k], filterStates[(size_t) stage][(size_t) k]);
-
-    for (int k = 0; k < stageTwinCount[(size_t) stage]; ++k)
-    {
-        const auto& c = twinCoefficients[(size_t) stage][(size_t) k];
-        auto& states = twinStates[(size_t) stage][(size_t) k];
-
-        for (size_t b = 0; b < 4; ++b)
-            a[b] = BiquadLanes::process<Lanes> (a[b], c, states[b]);
-    }
-
-    a[owner] = Lanes::sub (a[owner], Lanes::mul (_mm_set1_pd ((double) switchValue), f));
-}
-
 template <int numChannels>
 void TightFilters::processBandBlock (juce::AudioBuffer<float>* bands, int start, int count,
                                      const float (&switches)[kNumStages][kSwitchBlock]) noexcept
 {
-    // Lane = channel; the four bands are four registers that run side by side through every stage.
-    using Lanes = std::conditional_t<numChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+    // Lane = channel; the four bands are four registers (columns of work) that run side by side
+    // through every stage, one pass per twin section.
+    using Lanes = LanesFor<numChannels>;
     __m128d work[kSwitchBlock][4];
+    __m128d filtered[kSwitchBlock];
 
     for (int b = 0; b < 4; ++b)
     {
@@ -182,19 +269,37 @@ void TightFilters::processBandBlock (juce::AudioBuffer<float>* bands, int start,
             work[i][b] = _mm_set_pd ((double) right[i], (double) left[i]);
     }
 
-    for (int i = 0; i < count; ++i)
+    for (int s = 0; s < kNumStages; ++s)
     {
-        __m128d a[4] { work[i][0], work[i][1], work[i][2], work[i][3] };
+        if (! stageEnabled[(size_t) s])
+            continue;
 
-        processStage<0, Lanes> (a, switches[0][i]);
-        processStage<1, Lanes> (a, switches[1][i]);
-        processStage<2, Lanes> (a, switches[2][i]);
-        processStage<3, Lanes> (a, switches[3][i]);
-        processStage<4, Lanes> (a, switches[4][i]);
-        processStage<5, Lanes> (a, switches[5][i]);
+        const auto owner = (size_t) stageOwner (s);
+        const int twins = stageTwinCount[(size_t) s];
+        const int sections = stageSectionCount[(size_t) s];
+        const int passes = std::max (twins, (sections + 1) / 2);
 
-        for (int b = 0; b < 4; ++b)
-            work[i][b] = a[b];
+        // the owner's filter runs on the stage input
+        for (int i = 0; i < count; ++i)
+            filtered[i] = work[i][owner];
+
+        for (int p = 0; p < passes; ++p)
+        {
+            const int firstFilter = 2 * p;
+            const int numFilters = juce::jlimit (0, 2, sections - firstFilter);
+            const bool last = p == passes - 1;
+            auto* filterCoefficientsFrom = filterCoefficients[(size_t) s].data() + std::min (firstFilter, 3);
+            auto* filterStatesFrom = filterStates[(size_t) s].data() + std::min (firstFilter, 3);
+
+            if (p < twins)
+                stagePassTo<Lanes, true> (numFilters, last, work, filtered, owner, twinCoefficients[(size_t) s][(size_t) p],
+                                          twinStates[(size_t) s][(size_t) p].data(), filterCoefficientsFrom, filterStatesFrom,
+                                          switches[s], count);
+            else
+                stagePassTo<Lanes, false> (numFilters, last, work, filtered, owner, twinCoefficients[(size_t) s][0],
+                                           twinStates[(size_t) s][0].data(), filterCoefficientsFrom, filterStatesFrom,
+                                           switches[s], count);
+        }
     }
 
     const float* fades = fadeValues.data() + start;
@@ -261,27 +366,57 @@ void TightFilters::processDry (float* const* channels, int numChannels, int numS
 template <int numChannels>
 void TightFilters::processDryChannels (float* const* channels, int numSamples) noexcept
 {
-    using Lanes = std::conditional_t<numChannels == 2, BiquadLanes::BothLanes, BiquadLanes::LowLane>;
+    // Every enabled twin section in a row, up to four per pass over a block.
+    using Lanes = LanesFor<numChannels>;
+    const BiquadLanes::Coefficients* coefficients[2 * kNumStages];
+    BiquadLanes::State* states[2 * kNumStages];
+    int numSections = 0;
+
+    for (int s = 0; s < kNumStages; ++s)
+    {
+        if (! stageEnabled[(size_t) s])
+            continue;
+
+        for (int k = 0; k < stageTwinCount[(size_t) s]; ++k)
+        {
+            coefficients[numSections] = &twinCoefficients[(size_t) s][(size_t) k];
+            states[numSections] = &dryStates[(size_t) s][(size_t) k];
+            ++numSections;
+        }
+    }
+
     float* left = channels[0];
     float* right = channels[numChannels - 1];
+    __m128d work[kBlock];
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += kBlock)
     {
-        const float xl = left[i], xr = right[i];
-        __m128d a = _mm_set_pd ((double) xr, (double) xl);
+        const int n = std::min (kBlock, numSamples - start);
 
-        for (int s = 0; s < kNumStages; ++s)
+        for (int i = 0; i < n; ++i)
+            work[i] = _mm_set_pd ((double) right[start + i], (double) left[start + i]);
+
+        int k = 0;
+        for (; k + 4 <= numSections; k += 4)
+            cascade<Lanes, 4> (coefficients + k, states + k, work, n);
+        for (; k + 2 <= numSections; k += 2)
+            cascade<Lanes, 2> (coefficients + k, states + k, work, n);
+        for (; k < numSections; ++k)
+            cascade<Lanes, 1> (coefficients + k, states + k, work, n);
+
+        const float* fades = fadeValues.data() + start;
+
+        for (int i = 0; i < n; ++i)
         {
-            if (! stageEnabled[(size_t) s])
-                continue;
+            const float xl = left[start + i];
+            left[start + i] = xl + ((float) _mm_cvtsd_f64 (work[i]) - xl) * fades[i];
 
-            for (int k = 0; k < stageTwinCount[(size_t) s]; ++k)
-                a = BiquadLanes::process<Lanes> (a, twinCoefficients[(size_t) s][(size_t) k], dryStates[(size_t) s][(size_t) k]);
+            if constexpr (numChannels == 2)
+            {
+                const float xr = right[start + i];
+                right[start + i] = xr + ((float) _mm_cvtsd_f64 (_mm_unpackhi_pd (work[i], work[i])) - xr) * fades[i];
+            }
         }
-
-        left[i] = xl + ((float) _mm_cvtsd_f64 (a) - xl) * fadeValues[(size_t) i];
-        if constexpr (numChannels == 2)
-            right[i] = xr + ((float) _mm_cvtsd_f64 (_mm_unpackhi_pd (a, a)) - xr) * fadeValues[(size_t) i];
     }
 }
 

@@ -65,8 +65,6 @@ private:
     template <int numChannels>
     void processBandBlock (juce::AudioBuffer<float>* bands, int start, int count,
                            const float (&switches)[kNumStages][kSwitchBlock]) noexcept;
-    template <int stage, typename Lanes>
-    void processStage (__m128d (&a)[4], float switchValue) noexcept;
     template <int numChannels>
     void processDryChannels (float* const* channels, int numSamples) noexcept;
 
