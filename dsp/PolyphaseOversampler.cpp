@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 // Every lane runs exactly the float operations of JUCE's scalar code, in the same order (no FMA), so
 // the results match bit for bit.
@@ -42,21 +43,49 @@ namespace
     template <typename LanesType>
     inline void store (LanesType& lanes, __m128 x) noexcept  { _mm_store_ps (lanes.v, x); }
 
-    /** One filter direction of one stage with its states in registers (or at least in locals). */
+    /** One filter direction of one stage with its states in locals. With the section counts as
+        template arguments the cascades unroll and the states stay in registers; Chain<> takes them
+        from the filter at run time. */
+    template <int kSections = 0, int kDirect = 0>
     struct Chain
     {
-        __m128 alpha[PolyphaseOversampler::kMaxSections];
-        __m128 state[PolyphaseOversampler::kMaxSections];
-        int numSections = 0;
-        int directSections = 0;
+        static constexpr std::size_t kCapacity = (std::size_t) (kSections > 0 ? kSections : PolyphaseOversampler::kMaxSections);
+
+        __m128 alpha[kCapacity];
+        __m128 state[kCapacity];
+        int runtimeSections = kSections;
+        int runtimeDirect = kDirect;
+
+        int numSections() const noexcept
+        {
+            if constexpr (kSections > 0)
+                return kSections;
+            else
+                return runtimeSections;
+        }
+
+        int directSections() const noexcept
+        {
+            if constexpr (kSections > 0)
+                return kDirect;
+            else
+                return runtimeDirect;
+        }
+
+        template <typename Filter>
+        static bool fits (const Filter& filter) noexcept
+        {
+            return kSections == 0 || (filter.numSections == kSections && filter.directSections == kDirect);
+        }
 
         template <typename Filter, typename LanesType>
         void load (const Filter& filter, const LanesType* states) noexcept
         {
-            numSections = filter.numSections;
-            directSections = filter.directSections;
+            jassert (fits (filter));
+            runtimeSections = filter.numSections;
+            runtimeDirect = filter.directSections;
 
-            for (int k = 0; k < numSections; ++k)
+            for (int k = 0; k < numSections(); ++k)
             {
                 alpha[k] = _mm_set1_ps (filter.alpha[k]);
                 state[k] = ::load (states[k]);
@@ -66,22 +95,22 @@ namespace
         template <typename LanesType>
         void storeSnapped (LanesType* states) const noexcept
         {
-            for (int k = 0; k < numSections; ++k)
+            for (int k = 0; k < numSections(); ++k)
                 ::store (states[k], snapToZero (state[k]));
         }
 
         /** Upsampling: one input sample gives the even and the odd output sample. */
         inline void up (__m128 x, __m128& even, __m128& odd) noexcept
         {
-            even = allpassChain (x, alpha, state, 0, directSections);
-            odd = allpassChain (x, alpha, state, directSections, numSections);
+            even = allpassChain (x, alpha, state, 0, directSections());
+            odd = allpassChain (x, alpha, state, directSections(), numSections());
         }
 
         /** Downsampling: an even and an odd input sample give one output sample. */
         inline __m128 down (__m128 even, __m128 odd, __m128& delay) noexcept
         {
-            const __m128 direct = allpassChain (even, alpha, state, 0, directSections);
-            const __m128 delayed = allpassChain (odd, alpha, state, directSections, numSections);
+            const __m128 direct = allpassChain (even, alpha, state, 0, directSections());
+            const __m128 delayed = allpassChain (odd, alpha, state, directSections(), numSections());
             const __m128 out = _mm_mul_ps (_mm_add_ps (delay, direct), _mm_set1_ps (0.5f));
             delay = delayed;
             return out;
@@ -130,6 +159,12 @@ namespace
             for (int j = 0; j < count; ++j)
                 dst[lane][offset + j] = lanes[j][lane];
     }
+
+    // The section counts JUCE's designs give for the maximum-quality stages (first stage, second stage).
+    using StandardUp0 = Chain<7, 4>;
+    using StandardUp1 = Chain<5, 3>;
+    using StandardDown0 = Chain<6, 3>;
+    using StandardDown1 = Chain<4, 2>;
 }
 
 //==============================================================================
@@ -165,6 +200,9 @@ PolyphaseOversampler::PolyphaseOversampler (int channels, int factorLog2)
         fill (stages[n].up, twUp, dBUp);
         fill (stages[n].down, twDown, dBDown);
     }
+
+    standardUp = StandardUp0::fits (stages[0].up) && (numStages == 1 || StandardUp1::fits (stages[1].up));
+    standardDown = StandardDown0::fits (stages[0].down) && (numStages == 1 || StandardDown1::fits (stages[1].down));
 
     // The latency of the filters alone (phase delay near DC), read from JUCE's own computation; the
     // integer-latency delay adds the fraction that rounds it up, at least 0.618 samples.
@@ -218,7 +256,12 @@ void PolyphaseOversampler::processSamplesUp (const float* const* input, int chan
     n = juce::jlimit (0, capacity, n);
 
     for (int g = 0; g * 4 < channels; ++g)
-        upGroup (g, input + g * 4, std::min (4, channels - g * 4), n);
+    {
+        if (standardUp)
+            upGroup<StandardUp0, StandardUp1> (g, input + g * 4, std::min (4, channels - g * 4), n);
+        else
+            upGroup<Chain<>, Chain<>> (g, input + g * 4, std::min (4, channels - g * 4), n);
+    }
 }
 
 void PolyphaseOversampler::processSamplesDown (float* const* output, int channels, int n) noexcept
@@ -228,9 +271,15 @@ void PolyphaseOversampler::processSamplesDown (float* const* output, int channel
     n = juce::jlimit (0, capacity, n);
 
     for (int g = 0; g * 4 < channels; ++g)
-        downGroup (g, output + g * 4, std::min (4, channels - g * 4), n);
+    {
+        if (standardDown)
+            downGroup<StandardDown0, StandardDown1> (g, output + g * 4, std::min (4, channels - g * 4), n);
+        else
+            downGroup<Chain<>, Chain<>> (g, output + g * 4, std::min (4, channels - g * 4), n);
+    }
 }
 
+template <typename First, typename Second>
 void PolyphaseOversampler::upGroup (int group, const float* const* input, int numValid, int n) noexcept
 {
     auto& state = groups[group];
@@ -244,7 +293,8 @@ void PolyphaseOversampler::upGroup (int group, const float* const* input, int nu
         dst[lane] = getOversampledChannel (group * 4 + std::min (lane, numValid - 1));
     }
 
-    Chain first, second;
+    First first;
+    Second second;
     first.load (stages[0].up, state.up[0]);
     if (numStages > 1)
         second.load (stages[1].up, state.up[1]);
@@ -285,6 +335,7 @@ void PolyphaseOversampler::upGroup (int group, const float* const* input, int nu
         second.storeSnapped (state.up[1]);
 }
 
+template <typename First, typename Second>
 void PolyphaseOversampler::downGroup (int group, float* const* output, int numValid, int n) noexcept
 {
     auto& state = groups[group];
@@ -293,7 +344,8 @@ void PolyphaseOversampler::downGroup (int group, float* const* output, int numVa
     for (int lane = 0; lane < 4; ++lane)
         src[lane] = getOversampledChannel (group * 4 + std::min (lane, numValid - 1));
 
-    Chain first, second;
+    First first;
+    Second second;
     first.load (stages[0].down, state.down[0]);
     __m128 firstDelay = load (state.downDelay[0]);
     __m128 secondDelay = _mm_setzero_ps();

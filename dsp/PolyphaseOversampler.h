@@ -74,7 +74,10 @@ private:
         Lanes thiranInput, thiranOutput;
     };
 
+    template <typename First, typename Second>
     void upGroup (int group, const float* const* input, int numValid, int n) noexcept;
+
+    template <typename First, typename Second>
     void downGroup (int group, float* const* output, int numValid, int n) noexcept;
 
     Stage stages[kMaxStages];
@@ -84,6 +87,7 @@ private:
     int capacity = 0;
     int stride = 0;
 
+    bool standardUp = false, standardDown = false;   // the section counts the kernels are unrolled for
     float latency = 0.0f;
     bool thiranActive = false;
     float thiranAlpha = 0.0f;
