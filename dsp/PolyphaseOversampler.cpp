@@ -117,6 +117,92 @@ namespace
         }
     };
 
+    /** Two channels' direct and delayed paths side by side in one register: lanes (0, 1) run the
+        direct path of channels 0 and 1, lanes (2, 3) their delayed path. A delayed path one section
+        shorter gets an extra section with alpha 0 whose output is not used. */
+    template <int kSections = 0, int kDirect = 0>
+    struct PairedChain
+    {
+        static constexpr std::size_t kCapacity = (std::size_t) (kSections > 0 ? kDirect : PolyphaseOversampler::kMaxSections);
+
+        __m128 alpha[kCapacity];
+        __m128 state[kCapacity];
+        int runtimeSections = kSections;
+        int runtimeDirect = kDirect;
+
+        int directSections() const noexcept
+        {
+            if constexpr (kSections > 0)
+                return kDirect;
+            else
+                return runtimeDirect;
+        }
+
+        int delayedSections() const noexcept
+        {
+            if constexpr (kSections > 0)
+                return kSections - kDirect;
+            else
+                return runtimeSections - runtimeDirect;
+        }
+
+        template <typename Filter>
+        static bool fits (const Filter& filter) noexcept
+        {
+            return kSections == 0 || (filter.numSections == kSections && filter.directSections == kDirect);
+        }
+
+        template <typename Filter, typename LanesType>
+        void load (const Filter& filter, const LanesType* states) noexcept
+        {
+            jassert (fits (filter) && filter.numSections - filter.directSections <= filter.directSections);
+            runtimeSections = filter.numSections;
+            runtimeDirect = filter.directSections;
+
+            for (int k = 0; k < directSections(); ++k)
+            {
+                const float direct = filter.alpha[k];
+                const float delayed = k < delayedSections() ? filter.alpha[directSections() + k] : 0.0f;
+                alpha[k] = _mm_setr_ps (direct, direct, delayed, delayed);
+                state[k] = ::load (states[k]);
+            }
+        }
+
+        template <typename LanesType>
+        void storeSnapped (LanesType* states) const noexcept
+        {
+            for (int k = 0; k < directSections(); ++k)
+                ::store (states[k], snapToZero (state[k]));
+        }
+
+        /** Both paths of both channels: (x0, x1, x0', x1') in, (direct0, direct1, delayed0, delayed1) out. */
+        inline __m128 run (__m128 x) noexcept
+        {
+            __m128 delayedOut = x;
+
+            for (int k = 0; k < directSections(); ++k)
+            {
+                const __m128 y = _mm_add_ps (_mm_mul_ps (alpha[k], x), state[k]);
+                state[k] = _mm_sub_ps (x, _mm_mul_ps (alpha[k], y));
+                x = y;
+
+                if (k + 1 == delayedSections())
+                    delayedOut = x;
+            }
+
+            return _mm_shuffle_ps (x, delayedOut, _MM_SHUFFLE (3, 2, 1, 0));
+        }
+
+        /** Downsampling: (even0, even1, odd0, odd1) in, the two outputs in lanes 0 and 1. */
+        inline __m128 down (__m128 x, __m128& delay) noexcept
+        {
+            const __m128 y = run (x);
+            const __m128 out = _mm_mul_ps (_mm_add_ps (_mm_movehl_ps (delay, delay), y), _mm_set1_ps (0.5f));
+            delay = y;
+            return out;
+        }
+    };
+
     /** Reads count (1 to 4) consecutive samples of four channels as one vector per sample. */
     inline void loadTransposed (const float* const* src, int offset, int count, __m128* x) noexcept
     {
@@ -165,6 +251,10 @@ namespace
     using StandardUp1 = Chain<5, 3>;
     using StandardDown0 = Chain<6, 3>;
     using StandardDown1 = Chain<4, 2>;
+    using PairedUp0 = PairedChain<7, 4>;
+    using PairedUp1 = PairedChain<5, 3>;
+    using PairedDown0 = PairedChain<6, 3>;
+    using PairedDown1 = PairedChain<4, 2>;
 }
 
 //==============================================================================
@@ -255,6 +345,16 @@ void PolyphaseOversampler::processSamplesUp (const float* const* input, int chan
     channels = juce::jlimit (0, numChannels, channels);
     n = juce::jlimit (0, capacity, n);
 
+    if (numChannels <= 2)
+    {
+        if (standardUp)
+            upPaired<PairedUp0, PairedUp1> (input, channels, n);
+        else
+            upPaired<PairedChain<>, PairedChain<>> (input, channels, n);
+
+        return;
+    }
+
     for (int g = 0; g * 4 < channels; ++g)
     {
         if (standardUp)
@@ -269,6 +369,16 @@ void PolyphaseOversampler::processSamplesDown (float* const* output, int channel
     jassert (channels >= 1 && channels <= numChannels && n <= capacity);
     channels = juce::jlimit (0, numChannels, channels);
     n = juce::jlimit (0, capacity, n);
+
+    if (numChannels <= 2)
+    {
+        if (standardDown)
+            downPaired<PairedDown0, PairedDown1> (output, channels, n);
+        else
+            downPaired<PairedChain<>, PairedChain<>> (output, channels, n);
+
+        return;
+    }
 
     for (int g = 0; g * 4 < channels; ++g)
     {
@@ -401,6 +511,118 @@ void PolyphaseOversampler::downGroup (int group, float* const* output, int numVa
         }
 
         storeTransposed (output, numValid, i, count, out);
+    }
+
+    first.storeSnapped (state.down[0]);
+    store (state.downDelay[0], firstDelay);
+
+    if (numStages > 1)
+    {
+        second.storeSnapped (state.down[1]);
+        store (state.downDelay[1], secondDelay);
+    }
+
+    store (state.thiranInput, previousInput);
+    store (state.thiranOutput, previousOutput);
+}
+
+//==============================================================================
+template <typename First, typename Second>
+void PolyphaseOversampler::upPaired (const float* const* input, int numValid, int n) noexcept
+{
+    auto& state = groups[0];
+    const float* src0 = input[0];
+    const float* src1 = input[numValid - 1];
+    float* dst0 = getOversampledChannel (0);
+    float* dst1 = getOversampledChannel (numValid - 1);
+
+    First first;
+    Second second;
+    first.load (stages[0].up, state.up[0]);
+    if (numStages > 1)
+        second.load (stages[1].up, state.up[1]);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const __m128 pair = _mm_unpacklo_ps (_mm_load_ss (src0 + i), _mm_load_ss (src1 + i));
+        const __m128 r = first.run (_mm_movelh_ps (pair, pair));   // even0, even1, odd0, odd1
+
+        if (numStages == 1)
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, r);
+            dst1[2 * i] = lanes[1];
+            dst1[2 * i + 1] = lanes[3];
+            dst0[2 * i] = lanes[0];
+            dst0[2 * i + 1] = lanes[2];
+        }
+        else
+        {
+            const __m128 a = second.run (_mm_movelh_ps (r, r));
+            const __m128 b = second.run (_mm_movehl_ps (r, r));
+            _mm_storeu_ps (dst1 + 4 * i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (3, 1, 3, 1)));
+            _mm_storeu_ps (dst0 + 4 * i, _mm_shuffle_ps (a, b, _MM_SHUFFLE (2, 0, 2, 0)));
+        }
+    }
+
+    first.storeSnapped (state.up[0]);
+    if (numStages > 1)
+        second.storeSnapped (state.up[1]);
+}
+
+template <typename First, typename Second>
+void PolyphaseOversampler::downPaired (float* const* output, int numValid, int n) noexcept
+{
+    auto& state = groups[0];
+    const float* src0 = getOversampledChannel (0);
+    const float* src1 = getOversampledChannel (numValid - 1);
+    float* out0 = output[0];
+    float* out1 = output[numValid - 1];
+
+    First first;
+    Second second;
+    first.load (stages[0].down, state.down[0]);
+    __m128 firstDelay = load (state.downDelay[0]);
+    __m128 secondDelay = _mm_setzero_ps();
+
+    if (numStages > 1)
+    {
+        second.load (stages[1].down, state.down[1]);
+        secondDelay = load (state.downDelay[1]);
+    }
+
+    const bool thiran = thiranActive;
+    const __m128 alpha = _mm_set1_ps (thiranAlpha);
+    __m128 previousInput = load (state.thiranInput);
+    __m128 previousOutput = load (state.thiranOutput);
+
+    for (int i = 0; i < n; ++i)
+    {
+        __m128 y;
+
+        if (numStages == 1)
+        {
+            y = first.down (_mm_setr_ps (src0[2 * i], src1[2 * i], src0[2 * i + 1], src1[2 * i + 1]), firstDelay);
+        }
+        else
+        {
+            const __m128 v0 = _mm_loadu_ps (src0 + 4 * i);
+            const __m128 v1 = _mm_loadu_ps (src1 + 4 * i);
+            const __m128 p = second.down (_mm_unpacklo_ps (v0, v1), secondDelay);
+            const __m128 q = second.down (_mm_unpackhi_ps (v0, v1), secondDelay);
+            y = first.down (_mm_movelh_ps (p, q), firstDelay);
+        }
+
+        if (thiran)
+        {
+            const __m128 delayed = _mm_add_ps (previousInput, _mm_mul_ps (alpha, _mm_sub_ps (y, previousOutput)));
+            previousInput = y;
+            previousOutput = delayed;
+            y = delayed;
+        }
+
+        _mm_store_ss (out1 + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+        _mm_store_ss (out0 + i, y);
     }
 
     first.storeSnapped (state.down[0]);

@@ -11,7 +11,7 @@
 
     Channels run four at a time in the lanes of one SSE register: channels 4g to 4g + 3 form group g.
     A call that passes fewer channels runs only the groups those channels need; the other groups keep
-    their states untouched.
+    their states untouched. With at most two channels, one register holds both paths of both channels.
 
     The constructor designs the filters and initProcessing sizes the oversampled buffers; these two
     allocate, nothing else does. */
@@ -79,6 +79,12 @@ private:
 
     template <typename First, typename Second>
     void downGroup (int group, float* const* output, int numValid, int n) noexcept;
+
+    template <typename First, typename Second>
+    void upPaired (const float* const* input, int numValid, int n) noexcept;
+
+    template <typename First, typename Second>
+    void downPaired (float* const* output, int numValid, int n) noexcept;
 
     Stage stages[kMaxStages];
     GroupState groups[kMaxChannels / 4];
