@@ -56,6 +56,13 @@ private:
     float sampleRate = 44100.0f;
 
     Section lowPass[kMaxSections], highPass[kMaxSections];
-    // [channel][section][0 low-pass, 1 high-pass][w1, w2]
-    double state[2][kMaxSections][2][2] {};
+    // The two channels of one section's states side by side (lane = channel).
+    struct LaneState
+    {
+        alignas (16) double w1[2] {};
+        alignas (16) double w2[2] {};
+    };
+
+    // [section][0 low-pass, 1 high-pass]
+    LaneState state[kMaxSections][2];
 };

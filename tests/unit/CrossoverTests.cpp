@@ -469,6 +469,45 @@ namespace
         the reference the two-channel register code must match bit for bit. */
     struct ScalarCrossover
     {
+        /** A Butterworth section in direct form II: w = x + f1 w1 + f2 w2, y = gain (w + m w1 + w2),
+            m = 2 for the low-pass and -2 for the high-pass. Kept as a BiquadSection with b0 = gain,
+            b1 = m, a1 = f1, a2 = f2, and w1, w2 in z1, z2. */
+        static double directFormTwo (BiquadSection& s, double x)
+        {
+            const double w = x + s.a1 * s.z1 + s.a2 * s.z2;
+            const double y = s.b0 * (w + s.b1 * s.z1 + s.z2);
+            s.z2 = s.z1;
+            s.z1 = w;
+            return y;
+        }
+
+        /** Low-pass k then high-pass k at the bilinear-transformed Butterworth poles. */
+        static void butterworth (std::vector<BiquadSection>& out, float lowerHz, float upperHz, int order, double fs)
+        {
+            const double kl = std::tan (kPi * std::fmin ((double) upperHz, 0.4995 * fs) / fs);
+            const double kh = std::tan (kPi * std::fmin ((double) lowerHz, 0.4995 * fs) / fs);
+            const int count = order / 2;
+            out.clear();
+
+            for (int k = 0; k < count; ++k)
+            {
+                const double c = std::sin ((2 * k + 1) * kPi / (4.0 * count));
+                const double a = 1.0 + 2.0 * c * kl + kl * kl, b = 1.0 + 2.0 * c * kh + kh * kh;
+                BiquadSection low, high;
+                low.b0 = kl * kl / a;
+                low.b1 = 2.0;
+                low.a1 = 2.0 * (1.0 - kl * kl) / a;
+                low.a2 = -(1.0 - 2.0 * c * kl + kl * kl) / a;
+                high.b0 = 1.0 / b;
+                high.b1 = -2.0;
+                high.a1 = 2.0 * (1.0 - kh * kh) / b;
+                high.a2 = -(1.0 - 2.0 * c * kh + kh * kh) / b;
+                out.push_back (low);
+                out.push_back (high);
+            }
+        }
+
+        bool directForm = false;
         std::vector<BiquadSection> input[2], bands[4][2];
         double gain[4] {};
 
@@ -476,6 +515,7 @@ namespace
         {
             const int family = x.getFilterFamily(), order = x.getOrder();
             const double fs = x.getSampleRate();
+            directForm = family == 0;
             BiquadSection designed[3 * kMaxFamilySections];
             const auto design = [&] (std::vector<BiquadSection>& out, std::initializer_list<std::pair<int, float>> parts)
             {
@@ -489,9 +529,11 @@ namespace
 
             for (int b = 0; b < 4; ++b)
             {
-                gain[b] = x.getBandGain (b);
+                gain[b] = family == 0 ? 1.0 : x.getBandGain (b);
 
-                if (family != 1)
+                if (family == 0)
+                    butterworth (bands[b][0], x.getLowerEdge (b), x.getUpperEdge (b), order, fs);
+                else if (family != 1)
                     design (bands[b][0], { { 1, x.getLowerEdge (b) }, { 0, x.getUpperEdge (b) } });
             }
 
@@ -522,7 +564,7 @@ namespace
                 {
                     double y = x;
                     for (auto& s : bands[b][channel])
-                        y = s.processSample (y);
+                        y = directForm ? directFormTwo (s, y) : s.processSample (y);
                     out[b][i] = static_cast<float> (y * gain[b]);
                 }
             }
@@ -534,7 +576,7 @@ TEST (Crossover, StereoAndMonoEqualScalarSectionsBitForBit)
 {
     const auto left = noise (2000, 11), right = noise (2000, 12);
 
-    for (int family = 1; family < 8; ++family)
+    for (int family = 0; family < 8; ++family)
     {
         for (int order : { 2, 6, 8 })
         {
