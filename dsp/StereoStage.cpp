@@ -3,6 +3,11 @@
 #include <cfloat>
 #include <cmath>
 
+#if defined (__SSE2__) || defined (_M_X64)
+ #include <emmintrin.h>
+ #define VORLITH_STEREO_SSE2 1
+#endif
+
 namespace
 {
     constexpr double kPi = 3.141592653589793;
@@ -188,7 +193,7 @@ void StereoStage::prepare()
     {
         leftDelay[b].setMaximumSize (length + 2);
         rightDelay[b].setMaximumSize (length + 2);
-        spreadFeedDelay[b].setMaximumSize (2 * length + 2);
+        spreadFeedDelay[b].setMaximumSize (2 * length + 2 + kFirBlock);   // a block's feed is written ahead
     }
 
     for (auto* line : { &monoDelay, &dryLeftDelay, &dryRightDelay, &dryMonoDelay })
@@ -261,6 +266,53 @@ double StereoStage::hilbertFirOutput (const double* centre) const noexcept
     return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
+void StereoStage::hilbertFirBlock (const double* firstCentre, double* out, int numOutputs) const noexcept
+{
+    // Output m is centred on firstCentre[m]. Adjacent outputs go side by side in the two lanes of
+    // a vector, each lane with the four running sums of hilbertFirOutput in its order, so every
+    // output is the same as there.
+    int m = 0;
+
+   #if VORLITH_STEREO_SSE2
+    const double* c = hilbertFir.data();
+    const int count = (int) hilbertFir.size();
+
+    for (; m + 4 <= numOutputs; m += 4)
+    {
+        const double* centre = firstCentre + m;
+        __m128d low[4], high[4];
+
+        for (int k = 0; k < 4; ++k)
+            low[k] = high[k] = _mm_setzero_pd();
+
+        int j = 0;
+
+        for (; j + 4 <= count; j += 4)
+            for (int k = 0; k < 4; ++k)
+            {
+                const int i = 2 * (j + k) + 1;
+                const __m128d coefficient = _mm_set1_pd (c[j + k]);
+                low[k] = _mm_add_pd (low[k], _mm_mul_pd (coefficient, _mm_sub_pd (_mm_loadu_pd (centre + i), _mm_loadu_pd (centre - i))));
+                high[k] = _mm_add_pd (high[k], _mm_mul_pd (coefficient, _mm_sub_pd (_mm_loadu_pd (centre + 2 + i), _mm_loadu_pd (centre + 2 - i))));
+            }
+
+        for (; j < count; ++j)
+        {
+            const int i = 2 * j + 1;
+            const __m128d coefficient = _mm_set1_pd (c[j]);
+            low[0] = _mm_add_pd (low[0], _mm_mul_pd (coefficient, _mm_sub_pd (_mm_loadu_pd (centre + i), _mm_loadu_pd (centre - i))));
+            high[0] = _mm_add_pd (high[0], _mm_mul_pd (coefficient, _mm_sub_pd (_mm_loadu_pd (centre + 2 + i), _mm_loadu_pd (centre + 2 - i))));
+        }
+
+        _mm_storeu_pd (out + m, _mm_add_pd (_mm_add_pd (low[0], low[1]), _mm_add_pd (low[2], low[3])));
+        _mm_storeu_pd (out + m + 2, _mm_add_pd (_mm_add_pd (high[0], high[1]), _mm_add_pd (high[2], high[3])));
+    }
+   #endif
+
+    for (; m < numOutputs; ++m)
+        out[m] = hilbertFirOutput (firstCentre + m);
+}
+
 //==============================================================================
 void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples, const float* const* spreadFeeds) noexcept
 {
@@ -303,68 +355,86 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
         double spread = spreadCurrent[b];
         a = activity;
 
-        for (int i = 0; i < numSamples; ++i)
+        // In high quality the feed of a whole block goes into its delay line first, so that the
+        // spread FIR can run over the block at once.
+        double firOutput[kFirBlock];
+
+        for (int blockStart = 0; blockStart < numSamples; blockStart += kFirBlock)
         {
-            double L = leftSamples[i];
-            double R = rightSamples[i];
-            double s = 0.0;
+            const int blockEnd = std::min (numSamples, blockStart + kFirBlock);
 
             if (hq)
             {
-                const double feed = feedSamples != nullptr ? (double) feedSamples[i] : (L + R) * 0.5;
-                leftDelay[b].write (L);
-                rightDelay[b].write (R);
-                spreadFeedDelay[b].write (feed);
-                L = leftDelay[b].read (length);
-                R = rightDelay[b].read (length);
+                auto& feedLine = spreadFeedDelay[b];
+                for (int i = blockStart; i < blockEnd; ++i)
+                    feedLine.write (feedSamples != nullptr ? (double) feedSamples[i]
+                                                           : ((double) leftSamples[i] + (double) rightSamples[i]) * 0.5);
 
                 if (spreadOn)
-                    s = hilbertFirOutput (spreadFeedDelay[b].newest() - length);
+                    hilbertFirBlock (feedLine.newest() - (blockEnd - 1 - blockStart) - length, firOutput, blockEnd - blockStart);
             }
 
-            const double mid = (L + R) * 0.5;
-            double side = (L - R) * 0.5 * bandWidth;
-
-            if (sourceOn)
+            for (int i = blockStart; i < blockEnd; ++i)
             {
-                side = runSection (sourceMonoBelowSections[0], state.source[0], side);
-                side = runSection (sourceMonoBelowSections[1], state.source[1], side);
-            }
+                double L = leftSamples[i];
+                double R = rightSamples[i];
+                double s = 0.0;
 
-            double left = mid + side;
-            double right = mid - side;
-
-            if (! idle)
-            {
-                double pl = left, pr = right;
-
-                if (! hq)
+                if (hq)
                 {
-                    pl = state.directBranches[0].process (left, hilbertA, true);
-                    pr = state.directBranches[1].process (right, hilbertA, true);
+                    leftDelay[b].write (L);
+                    rightDelay[b].write (R);
+                    L = leftDelay[b].read (length);
+                    R = rightDelay[b].read (length);
 
                     if (spreadOn)
-                        s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
+                        s = firOutput[i - blockStart];
                 }
 
-                left += (runSection (monoBelowAllPass, state.allPass[0], pl) - left) * a;
-                right += (runSection (monoBelowAllPass, state.allPass[1], pr) - right) * a;
+                const double mid = (L + R) * 0.5;
+                double side = (L - R) * 0.5 * bandWidth;
 
-                double u = 0.0;
-                if (spreadOn)
+                if (sourceOn)
                 {
-                    spread = moveToward (spread, spreadGoal, step);
-                    u = runSection (monoBelowHighPass, state.spreadHighPass[0], s * spread);
-                    u = runSection (monoBelowHighPass, state.spreadHighPass[1], u) * a;
+                    side = runSection (sourceMonoBelowSections[0], state.source[0], side);
+                    side = runSection (sourceMonoBelowSections[1], state.source[1], side);
                 }
 
-                left += u;
-                right -= u;
-                a = moveToward (a, target, step);
-            }
+                double left = mid + side;
+                double right = mid - side;
 
-            leftSamples[i] = (float) left;
-            rightSamples[i] = (float) right;
+                if (! idle)
+                {
+                    double pl = left, pr = right;
+
+                    if (! hq)
+                    {
+                        pl = state.directBranches[0].process (left, hilbertA, true);
+                        pr = state.directBranches[1].process (right, hilbertA, true);
+
+                        if (spreadOn)
+                            s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
+                    }
+
+                    left += (runSection (monoBelowAllPass, state.allPass[0], pl) - left) * a;
+                    right += (runSection (monoBelowAllPass, state.allPass[1], pr) - right) * a;
+
+                    double u = 0.0;
+                    if (spreadOn)
+                    {
+                        spread = moveToward (spread, spreadGoal, step);
+                        u = runSection (monoBelowHighPass, state.spreadHighPass[0], s * spread);
+                        u = runSection (monoBelowHighPass, state.spreadHighPass[1], u) * a;
+                    }
+
+                    left += u;
+                    right -= u;
+                    a = moveToward (a, target, step);
+                }
+
+                leftSamples[i] = (float) left;
+                rightSamples[i] = (float) right;
+            }
         }
 
         spreadCurrent[b] = spread;

@@ -109,6 +109,10 @@ private:
     void prepare();
     void clearBandFilterStates (size_t band) noexcept;
     double hilbertFirOutput (const double* centre) const noexcept;
+    void hilbertFirBlock (const double* firstCentre, double* out, int numOutputs) const noexcept;
+
+    /** The spread FIR runs over this many samples at once, whose feed is written ahead. */
+    static constexpr int kFirBlock = 64;
 
     double sampleRate = 44100.0;
     std::array<float, 4> spreadTarget {};

@@ -40,16 +40,17 @@ namespace
     };
 
     /** Runs the stage over the whole signal in chunks, bands then dry path, as the chain does. */
-    Signal run (StereoStage& stage, const Signal& input, const std::array<std::vector<float>, 4>* feeds = nullptr)
+    Signal run (StereoStage& stage, const Signal& input, const std::array<std::vector<float>, 4>* feeds = nullptr,
+                int chunk = kChunk)
     {
         Signal output = input;
         std::array<juce::AudioBuffer<float>, 4> buffers;
         for (auto& buffer : buffers)
-            buffer.setSize (2, kChunk);
+            buffer.setSize (2, chunk);
 
-        for (int start = 0; start < input.length; start += kChunk)
+        for (int start = 0; start < input.length; start += chunk)
         {
-            const int n = std::min (kChunk, input.length - start);
+            const int n = std::min (chunk, input.length - start);
             for (size_t b = 0; b < 4; ++b)
                 for (int ch = 0; ch < 2; ++ch)
                     buffers[b].copyFrom (ch, 0, input.bands[b][(size_t) ch].data() + start, n);
@@ -186,6 +187,35 @@ TEST (StereoStage, HighQualityShapesLikeStandardQualityDelayed)
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = delay; i < (size_t) input.length; ++i)
                 ASSERT_NEAR (outputs[1].bands[b][ch][i], outputs[0].bands[b][ch][i - delay], 1.0e-6) << b << " " << ch << " " << i;
+}
+
+TEST (StereoStage, HighQualitySpreadIsTheSameForEveryChunkSize)
+{
+    // The spread FIR runs over blocks of samples; where the chunks cut them must not matter.
+    const Signal input (3000, 7);
+    std::array<std::vector<float>, 4> feeds;
+    feeds[2] = input.dry[0];
+
+    auto render = [&] (int chunk)
+    {
+        auto stage = makeStage (44100.0);
+        stage->setHighQuality (true);
+        stage->setSourceMonoBelow (80.0f);
+        for (int b = 0; b < 4; ++b)
+        {
+            stage->setBandSpread (0.25f * (float) (b + 1), b);
+            stage->setBandWidth (0.6f, b);
+        }
+        return run (*stage, input, &feeds, chunk);
+    };
+
+    const auto reference = render (1);
+    for (int chunk : { 2, 3, 63, 64, 65, 257, 3000 })
+    {
+        const auto output = render (chunk);
+        EXPECT_EQ (output.bands, reference.bands) << chunk;
+        EXPECT_EQ (output.dry, reference.dry) << chunk;
+    }
 }
 
 TEST (StereoStage, SpreadIsAQuadratureCopyInBothQualities)
