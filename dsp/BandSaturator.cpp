@@ -9,22 +9,6 @@ namespace
     {
         return std::pow (10.0f, dB / 20.0f);
     }
-
-    /** x - x^3/k up to the curve's maximum at |x| = sqrt(k/3), whose value it keeps beyond.
-        The knee test and the ceiling are taken in double precision. */
-    template <int k>
-    float cubic (float x, double knee, double ceiling) noexcept
-    {
-        const double magnitude = std::abs ((double) x);
-
-        if (magnitude > knee)
-            return (float) ((x > 0.0f ? 1.0 : -1.0) * ceiling);
-
-        if constexpr (k == 4)
-            return x - x * x * x * 0.25f;
-        else
-            return x - x * x * x / (float) k;
-    }
 }
 
 float levelGainFromDb (float dB) noexcept
@@ -74,30 +58,7 @@ void BandSaturator::setThreshold (float newThreshold) noexcept
 
 float BandSaturator::processSample (float x) const noexcept
 {
-    x *= preGain;
-    float y = x;
-
-    if (! bypassed)
-    {
-        switch (type)
-        {
-            case 1:
-            {
-                auto v = x * kHardInputGain;
-                v = v > 0.0f ? std::min (v, threshold) : std::max (v, -threshold);
-                y = (v / threshold) * kHardOutputGain;
-                break;
-            }
-            case 2: y = std::atan (x * shape) * softNormaliser; break;
-            case 3: y = cubic<3> (x, 1.0, 0.6666666667); break;
-            case 4: y = cubic<4> (x, 1.1547005383, 0.7698003589); break;
-            case 5: y = cubic<5> (x, 1.2909944487, 0.8606629658); break;
-            case 6: y = cubic<6> (x, 1.4142135623, 0.9428090416); break;
-            default: break;
-        }
-    }
-
-    return y * postGain * inversePreGain;
+    return visitCurve ([this, x] (auto curve) { return curve (x * preGain) * postGain * inversePreGain; });
 }
 
 void BandSaturator::processStereo (float* left, float* right, int numSamples) const noexcept
@@ -108,8 +69,11 @@ void BandSaturator::processStereo (float* left, float* right, int numSamples) co
 
 void BandSaturator::processMono (float* samples, int numSamples) const noexcept
 {
-    for (int i = 0; i < numSamples; ++i)
-        samples[i] = processSample (samples[i]);
+    visitCurve ([this, samples, numSamples] (auto curve)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = curve (samples[i] * preGain) * postGain * inversePreGain;
+    });
 }
 
 float softCompensationGain (float shape) noexcept

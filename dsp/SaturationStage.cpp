@@ -1,5 +1,6 @@
 #include "dsp/SaturationStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 SaturationStage::SaturationStage()
@@ -118,13 +119,8 @@ void SaturationStage::snapPostGains() noexcept
     }
 }
 
-void SaturationStage::prepare (int numSamples)
+void SaturationStage::prepare (int)
 {
-    numSamples = std::max (numSamples, 1);
-
-    for (auto& buffer : cleanBuffers)
-        if (buffer.getNumChannels() < 2 || buffer.getNumSamples() < numSamples)
-            buffer.setSize (2, numSamples, false, false, true);
 }
 
 void SaturationStage::updateSoftCompensation() noexcept
@@ -152,103 +148,110 @@ void SaturationStage::processMono (juce::AudioBuffer<float>* bands, int numSampl
     process (bands, 1, numSamples);
 }
 
+namespace
+{
+    /** One band channel in place, all steps per sample: the curve, the soft compensation, the
+        blend against the band at its level without the curve, the level ramp. */
+    template <bool blend, bool compensate, bool ramp, typename Curve>
+    void saturateRun (Curve curve, float* samples, int n, float preGain, float postGain, float inversePreGain,
+                      const float* mix, const float* compensation, const float* level) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x = samples[i];
+            float y = curve (x * preGain) * postGain * inversePreGain;
+
+            if constexpr (compensate)
+                y *= compensation[i];
+
+            if constexpr (blend)
+            {
+                const float clean = x * preGain * postGain * inversePreGain;
+                y = clean + (y - clean) * mix[i];
+            }
+
+            if constexpr (ramp)
+                y *= level[i];
+
+            samples[i] = y;
+        }
+    }
+
+    template <typename Curve>
+    void saturate (Curve curve, bool blend, bool compensate, bool ramp, float* samples, int n, const BandSaturator& saturator,
+                   const float* mix, const float* compensation, const float* level) noexcept
+    {
+        const float pre = saturator.getPreGain(), post = saturator.getPostGain(), inverse = saturator.getInversePreGain();
+
+        switch ((blend ? 4 : 0) | (compensate ? 2 : 0) | (ramp ? 1 : 0))
+        {
+            case 0:  saturateRun<false, false, false> (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 1:  saturateRun<false, false, true>  (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 2:  saturateRun<false, true,  false> (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 3:  saturateRun<false, true,  true>  (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 4:  saturateRun<true,  false, false> (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 5:  saturateRun<true,  false, true>  (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            case 6:  saturateRun<true,  true,  false> (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+            default: saturateRun<true,  true,  true>  (curve, samples, n, pre, post, inverse, mix, compensation, level); break;
+        }
+    }
+}
+
 void SaturationStage::process (juce::AudioBuffer<float>* bands, int numChannels, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
 
-    jassert (cleanBuffers[0].getNumSamples() >= numSamples || ! (satMix.isSmoothing() || satMix.getTargetValue() != 1.0f));
-
-    // 1. The clean copies: each band at its level, without the curve.
+    // What runs in this chunk: the blend against the clean band, the soft compensation (unless
+    // it rests at exactly 1), and the band level ramps that are running.
     const bool blend = satMix.isSmoothing() || satMix.getTargetValue() != 1.0f;
+    const bool compensationRamping = softCompensation.isSmoothing();
+    const bool compensating = compensationRamping || softCompensation.getCurrentValue() != 1.0f;
+    const float compensationGain = softCompensation.getCurrentValue();
 
-    if (blend)
-    {
-        for (size_t b = 0; b < 4; ++b)
-        {
-            const auto& saturator = saturators[b];
-            for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const float* in = bands[b].getReadPointer (ch);
-                float* clean = cleanBuffers[b].getWritePointer (ch);
-
-                for (int i = 0; i < numSamples; ++i)
-                    clean[i] = in[i] * saturator.getPreGain() * saturator.getPostGain() * saturator.getInversePreGain();
-            }
-        }
-    }
-
-    // 2. The level ramps that run in this chunk.
     std::array<bool, 4> ramping {};
     for (size_t b = 0; b < 4; ++b)
         ramping[b] = postGainRamps[b].isSmoothing();
 
-    // 3. The curves.
-    for (size_t b = 0; b < 4; ++b)
-        for (int ch = 0; ch < numChannels; ++ch)
-            saturators[b].processMono (bands[b].getWritePointer (ch), numSamples);
+    // The ramps' values of a sub-block first, then every band channel in one pass over it.
+    constexpr int kSubBlock = 256;
+    float mix[kSubBlock], compensation[kSubBlock], level[4][kSubBlock];
 
-    // 4. The soft curve's compensation, on the bands that are not bypassed.
-    if (softCompensation.isSmoothing())
+    for (int start = 0; start < numSamples; start += kSubBlock)
     {
-        for (int i = 0; i < numSamples; ++i)
+        const int n = std::min (kSubBlock, numSamples - start);
+
+        if (blend)
+            for (int i = 0; i < n; ++i)
+                mix[i] = satMix.getNextValue();
+
+        if (compensating)
+            for (int i = 0; i < n; ++i)
+                compensation[i] = compensationRamping ? softCompensation.getNextValue() : compensationGain;
+
+        for (size_t b = 0; b < 4; ++b)
+            if (ramping[b])
+                for (int i = 0; i < n; ++i)
+                    level[b][i] = postGainRamps[b].getNextValue();
+
+        for (size_t b = 0; b < 4; ++b)
         {
-            const float g = softCompensation.getNextValue();
-            for (size_t b = 0; b < 4; ++b)
-                if (! bandBypass[b])
-                    for (int ch = 0; ch < numChannels; ++ch)
-                        bands[b].getWritePointer (ch)[i] *= g;
-        }
-    }
-    else if (softCompensation.getCurrentValue() != 1.0f)
-    {
-        const float g = softCompensation.getCurrentValue();
-        for (size_t b = 0; b < 4; ++b)
-            if (! bandBypass[b])
-                for (int ch = 0; ch < numChannels; ++ch)
-                    juce::FloatVectorOperations::multiply (bands[b].getWritePointer (ch), g, numSamples);
-    }
+            const auto& saturator = saturators[b];
+            const bool compensate = compensating && ! bandBypass[b];
 
-    // 5. The parallel blend against the clean copies.
-    if (blend)
-    {
-        float* wet[4][2] {};
-        const float* clean[4][2] {};
-        for (size_t b = 0; b < 4; ++b)
             for (int ch = 0; ch < numChannels; ++ch)
             {
-                wet[b][ch] = bands[b].getWritePointer (ch);
-                clean[b][ch] = cleanBuffers[b].getReadPointer (ch);
+                float* samples = bands[b].getWritePointer (ch) + start;
+                saturator.visitCurve ([&] (auto curve)
+                {
+                    saturate (curve, blend, compensate, ramping[b], samples, n, saturator, mix, compensation, level[b]);
+                });
             }
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float m = satMix.getNextValue();
-            for (size_t b = 0; b < 4; ++b)
-                for (int ch = 0; ch < numChannels; ++ch)
-                    wet[b][ch][i] = clean[b][ch][i] + (wet[b][ch][i] - clean[b][ch][i]) * m;
         }
     }
 
-    // 6. The level ramps carry the band levels while they run.
+    // A level ramp that has ended hands the band level back to the curve.
     for (size_t b = 0; b < 4; ++b)
-    {
-        if (! ramping[b])
-            continue;
-
-        auto& ramp = postGainRamps[b];
-        float* left = bands[b].getWritePointer (0);
-        float* right = numChannels > 1 ? bands[b].getWritePointer (1) : nullptr;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float g = ramp.getNextValue();
-            left[i] *= g;
-            if (right != nullptr)
-                right[i] *= g;
-        }
-
-        if (! ramp.isSmoothing())
+        if (ramping[b] && ! postGainRamps[b].isSmoothing())
             saturators[b].setPostGainDb (postGainDb[b]);
-    }
 }

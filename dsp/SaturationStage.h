@@ -36,7 +36,8 @@ public:
     /** Every band level jumps to its target. */
     void snapPostGains() noexcept;
 
-    /** Sizes the clean copies for chunks of up to numSamples (called outside processing). */
+    /** Kept for callers that size their stages before processing: the stage blends each sample
+        as it goes and has nothing to size. */
     void prepare (int numSamples);
 
     /** The four bands, two channels each, in place. */
@@ -60,7 +61,6 @@ private:
     std::array<float, 4> preGainDb {}, postGainDb {}, postGainTarget { 1.0f, 1.0f, 1.0f, 1.0f };
     std::array<bool, 4> bandBypass {};
     std::array<Ramp, 4> postGainRamps;
-    std::array<juce::AudioBuffer<float>, 4> cleanBuffers;
     std::array<BandSaturator, 4> saturators;
 
     float threshold = 1.0f;
