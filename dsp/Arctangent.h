@@ -42,12 +42,16 @@ VORLITH_ALWAYS_INLINE float arctangent (float x) noexcept
     const bool far = a > 2.41421356f;     // tan(3pi/8)
     const bool middle = a > 0.414213562f; // tan(pi/8)
 
-    const float numerator = select (far, -1.0f, select (middle, a - 1.0f, a));
-    const float denominator = select (far, a, select (middle, a + 1.0f, 1.0f));
+    // How many times pi/4 to add back: 0, 1 or 2. As numbers, they save selects.
+    const float inMiddle = middle ? 1.0f : 0.0f;
+    const float eighths = inMiddle + (far ? 1.0f : 0.0f);
 
-    // pi/2 and pi/4 as a float plus the float nearest to the remainder.
-    const float offset = select (far, 1.57079637f, select (middle, 0.785398185f, 0.0f));
-    const float offsetLow = select (far, -4.37113883e-8f, select (middle, -2.18556941e-8f, 0.0f));
+    const float numerator = select (far, -1.0f, a - inMiddle);
+    const float denominator = select (far, a, a * inMiddle + 1.0f);
+
+    // pi/4 as a float plus the float nearest to the remainder; doubling either is exact.
+    const float offset = eighths * 0.785398185f;
+    const float offsetLow = eighths * -2.18556941e-8f;
 
     const float t = numerator / denominator;
     const float z = t * t;

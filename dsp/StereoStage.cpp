@@ -347,7 +347,11 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
         if (! spreadOn && ! shaped && idle && ! hq)
             continue;
 
-        auto& state = bandStates[b];
+        // States and coefficients in locals for the band's samples: the delay lines store
+        // doubles, which the compiler must otherwise assume may overwrite them.
+        BandState state = bandStates[b];
+        const Coefficients allPassCoefficients = monoBelowAllPass, highPassCoefficients = monoBelowHighPass;
+        const Coefficients source0 = sourceMonoBelowSections[0], source1 = sourceMonoBelowSections[1];
         float* leftSamples = bands[b].getWritePointer (0);
         float* rightSamples = bands[b].getWritePointer (1);
         const float* feedSamples = spreadFeeds != nullptr ? spreadFeeds[b] : nullptr;
@@ -396,8 +400,8 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
 
                 if (sourceOn)
                 {
-                    side = runSection (sourceMonoBelowSections[0], state.source[0], side);
-                    side = runSection (sourceMonoBelowSections[1], state.source[1], side);
+                    side = runSection (source0, state.source[0], side);
+                    side = runSection (source1, state.source[1], side);
                 }
 
                 double left = mid + side;
@@ -416,15 +420,15 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
                             s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
                     }
 
-                    left += (runSection (monoBelowAllPass, state.allPass[0], pl) - left) * a;
-                    right += (runSection (monoBelowAllPass, state.allPass[1], pr) - right) * a;
+                    left += (runSection (allPassCoefficients, state.allPass[0], pl) - left) * a;
+                    right += (runSection (allPassCoefficients, state.allPass[1], pr) - right) * a;
 
                     double u = 0.0;
                     if (spreadOn)
                     {
                         spread = moveToward (spread, spreadGoal, step);
-                        u = runSection (monoBelowHighPass, state.spreadHighPass[0], s * spread);
-                        u = runSection (monoBelowHighPass, state.spreadHighPass[1], u) * a;
+                        u = runSection (highPassCoefficients, state.spreadHighPass[0], s * spread);
+                        u = runSection (highPassCoefficients, state.spreadHighPass[1], u) * a;
                     }
 
                     left += u;
@@ -437,6 +441,7 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
             }
         }
 
+        bandStates[b] = state;
         spreadCurrent[b] = spread;
     }
 
@@ -461,6 +466,13 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
     const double step = 1.0 / (0.03 * sampleRate);
     double a = dryActivity;
 
+    // Locals, as in processBands: the delay lines' stores could otherwise overwrite them.
+    const bool idle = dryIdle;
+    const double target = dryActivityTarget;
+    const Coefficients allPassCoefficients = monoBelowAllPass;
+    auto branches = dryBranches;
+    auto allPass = dryAllPass;
+
     for (int i = 0; i < numSamples; ++i)
     {
         double L = left[i];
@@ -474,18 +486,21 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
             R = dryRightDelay.read (length);
         }
 
-        if (! dryIdle)
+        if (! idle)
         {
-            const double pl = hq ? L : dryBranches[0].process (L, hilbertA, true);
-            const double pr = hq ? R : dryBranches[1].process (R, hilbertA, true);
-            L += (runSection (monoBelowAllPass, dryAllPass[0], pl) - L) * a;
-            R += (runSection (monoBelowAllPass, dryAllPass[1], pr) - R) * a;
-            a = moveToward (a, dryActivityTarget, step);
+            const double pl = hq ? L : branches[0].process (L, hilbertA, true);
+            const double pr = hq ? R : branches[1].process (R, hilbertA, true);
+            L += (runSection (allPassCoefficients, allPass[0], pl) - L) * a;
+            R += (runSection (allPassCoefficients, allPass[1], pr) - R) * a;
+            a = moveToward (a, target, step);
         }
 
         left[i] = (float) L;
         right[i] = (float) R;
     }
+
+    dryBranches = branches;
+    dryAllPass = allPass;
 }
 
 void StereoStage::delayMono (float* samples, int numSamples) noexcept
