@@ -20,6 +20,88 @@ namespace
         return y;
     }
 
+#if VORLITH_STEREO_SSE2
+    /** The left and the right channel's section side by side, each lane exactly as runSection. */
+    struct SectionPair
+    {
+        __m128d s1, s2;
+
+        explicit SectionPair (const std::array<StereoStage::SectionState, 2>& states) noexcept
+            : s1 (_mm_set_pd (states[1].s1, states[0].s1)), s2 (_mm_set_pd (states[1].s2, states[0].s2))
+        {
+        }
+
+        void store (std::array<StereoStage::SectionState, 2>& states) const noexcept
+        {
+            _mm_storel_pd (&states[0].s1, s1);
+            _mm_storeh_pd (&states[1].s1, s1);
+            _mm_storel_pd (&states[0].s2, s2);
+            _mm_storeh_pd (&states[1].s2, s2);
+        }
+
+        __m128d process (const StereoStage::Coefficients& c, __m128d x) noexcept
+        {
+            const __m128d y = _mm_add_pd (_mm_mul_pd (_mm_set1_pd (c.b0), x), s1);
+            s1 = _mm_add_pd (_mm_sub_pd (_mm_mul_pd (_mm_set1_pd (c.b1), x), _mm_mul_pd (_mm_set1_pd (c.a1), y)), s2);
+            s2 = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (c.b2), x), _mm_mul_pd (_mm_set1_pd (c.a2), y));
+            return y;
+        }
+    };
+
+    /** The left and the right channel's delayed first chain side by side, each lane exactly as
+        HilbertBranch::process. */
+    struct HilbertPair
+    {
+        __m128d x1[4], x2[4], y1[4], y2[4], stored;
+
+        explicit HilbertPair (const std::array<StereoStage::HilbertBranch, 2>& branches) noexcept
+        {
+            const auto& l = branches[0];
+            const auto& r = branches[1];
+            for (int k = 0; k < 4; ++k)
+            {
+                x1[k] = _mm_set_pd (r.x1[k], l.x1[k]);
+                x2[k] = _mm_set_pd (r.x2[k], l.x2[k]);
+                y1[k] = _mm_set_pd (r.y1[k], l.y1[k]);
+                y2[k] = _mm_set_pd (r.y2[k], l.y2[k]);
+            }
+            stored = _mm_set_pd (r.stored, l.stored);
+        }
+
+        void store (std::array<StereoStage::HilbertBranch, 2>& branches) const noexcept
+        {
+            auto& l = branches[0];
+            auto& r = branches[1];
+            for (int k = 0; k < 4; ++k)
+            {
+                _mm_storel_pd (&l.x1[k], x1[k]);  _mm_storeh_pd (&r.x1[k], x1[k]);
+                _mm_storel_pd (&l.x2[k], x2[k]);  _mm_storeh_pd (&r.x2[k], x2[k]);
+                _mm_storel_pd (&l.y1[k], y1[k]);  _mm_storeh_pd (&r.y1[k], y1[k]);
+                _mm_storel_pd (&l.y2[k], y2[k]);  _mm_storeh_pd (&r.y2[k], y2[k]);
+            }
+            _mm_storel_pd (&l.stored, stored);
+            _mm_storeh_pd (&r.stored, stored);
+        }
+
+        __m128d processDelayed (__m128d x, const double (&a)[4]) noexcept
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const __m128d y = _mm_sub_pd (_mm_mul_pd (_mm_set1_pd (a[k]), _mm_add_pd (x, y2[k])), x2[k]);
+                x2[k] = x1[k];
+                x1[k] = x;
+                y2[k] = y1[k];
+                y1[k] = y;
+                x = y;
+            }
+
+            const __m128d previous = stored;
+            stored = x;
+            return previous;
+        }
+    };
+#endif
+
     inline double moveToward (double value, double target, double step) noexcept
     {
         return target > value ? std::min (value + step, target) : std::max (value - step, target);
@@ -359,6 +441,12 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
         double spread = spreadCurrent[b];
         a = activity;
 
+       #if VORLITH_STEREO_SSE2
+        // Left and right run side by side through their first chains and all-passes.
+        HilbertPair directPair (state.directBranches);
+        SectionPair allPassPair (state.allPass);
+       #endif
+
         // In high quality the feed of a whole block goes into its delay line first, so that the
         // spread FIR can run over the block at once.
         double firOutput[kFirBlock];
@@ -409,6 +497,16 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
 
                 if (! idle)
                 {
+                   #if VORLITH_STEREO_SSE2
+                    const __m128d direct = _mm_set_pd (right, left);
+                    const __m128d shifted = allPassPair.process (allPassCoefficients, hq ? direct : directPair.processDelayed (direct, hilbertA));
+                    const __m128d blended = _mm_add_pd (direct, _mm_mul_pd (_mm_sub_pd (shifted, direct), _mm_set1_pd (a)));
+                    left = _mm_cvtsd_f64 (blended);
+                    right = _mm_cvtsd_f64 (_mm_unpackhi_pd (blended, blended));
+
+                    if (! hq && spreadOn)
+                        s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
+                   #else
                     double pl = left, pr = right;
 
                     if (! hq)
@@ -422,6 +520,7 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
 
                     left += (runSection (allPassCoefficients, state.allPass[0], pl) - left) * a;
                     right += (runSection (allPassCoefficients, state.allPass[1], pr) - right) * a;
+                   #endif
 
                     double u = 0.0;
                     if (spreadOn)
@@ -440,6 +539,11 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
                 rightSamples[i] = (float) right;
             }
         }
+
+       #if VORLITH_STEREO_SSE2
+        directPair.store (state.directBranches);
+        allPassPair.store (state.allPass);
+       #endif
 
         bandStates[b] = state;
         spreadCurrent[b] = spread;
@@ -473,6 +577,11 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
     auto branches = dryBranches;
     auto allPass = dryAllPass;
 
+   #if VORLITH_STEREO_SSE2
+    HilbertPair branchPair (branches);
+    SectionPair allPassPair (allPass);
+   #endif
+
     for (int i = 0; i < numSamples; ++i)
     {
         double L = left[i];
@@ -488,16 +597,29 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
 
         if (! idle)
         {
+           #if VORLITH_STEREO_SSE2
+            const __m128d direct = _mm_set_pd (R, L);
+            const __m128d shifted = allPassPair.process (allPassCoefficients, hq ? direct : branchPair.processDelayed (direct, hilbertA));
+            const __m128d blended = _mm_add_pd (direct, _mm_mul_pd (_mm_sub_pd (shifted, direct), _mm_set1_pd (a)));
+            L = _mm_cvtsd_f64 (blended);
+            R = _mm_cvtsd_f64 (_mm_unpackhi_pd (blended, blended));
+           #else
             const double pl = hq ? L : branches[0].process (L, hilbertA, true);
             const double pr = hq ? R : branches[1].process (R, hilbertA, true);
             L += (runSection (allPassCoefficients, allPass[0], pl) - L) * a;
             R += (runSection (allPassCoefficients, allPass[1], pr) - R) * a;
+           #endif
             a = moveToward (a, target, step);
         }
 
         left[i] = (float) L;
         right[i] = (float) R;
     }
+
+   #if VORLITH_STEREO_SSE2
+    branchPair.store (branches);
+    allPassPair.store (allPass);
+   #endif
 
     dryBranches = branches;
     dryAllPass = allPass;
