@@ -43,8 +43,8 @@ VORLITH_ALWAYS_INLINE float arctangent (float x) noexcept
     const bool middle = a > 0.414213562f; // tan(pi/8)
 
     // How many times pi/4 to add back: 0, 1 or 2. As numbers, they save selects.
-    const float inMiddle = middle ? 1.0f : 0.0f;
-    const float eighths = inMiddle + (far ? 1.0f : 0.0f);
+    const float inMiddle = select (middle, 1.0f, 0.0f);
+    const float eighths = inMiddle + select (far, 1.0f, 0.0f);
 
     const float numerator = select (far, -1.0f, a - inMiddle);
     const float denominator = select (far, a, a * inMiddle + 1.0f);
