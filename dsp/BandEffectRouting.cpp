@@ -241,23 +241,30 @@ void VorlithAudioProcessor::processBandFxPost (int numChannels, int n, const flo
                 feed[i] = (left[i] + right[i]) * 0.5f;
 
             float* const feedChannels[] = { feed };
+            const auto feedChannelCount = [this, b] (int kind) { return bandFxTarget[b][(size_t) kind] != fxSource ? 1 : 0; };
+            const auto bandChannelCount = [this, b] (int kind) { return bandFxTarget[b][(size_t) kind] == fxSpread ? 0 : 2; };
+
+            // The feed and the band touch separate signals and instances, so the two reverbs can run
+            // together after the other effects of both.
+            for (int kind = 0; kind < kNumBandFxKinds; ++kind)
+                if (flagged[kind] && kind != reverb)
+                    processBandFxInstance (kind, band + kNumBands, feedChannels, feedChannelCount (kind), n);
 
             for (int kind = 0; kind < kNumBandFxKinds; ++kind)
-                if (flagged[kind])
-                    processBandFxInstance (kind, band + kNumBands, feedChannels,
-                                           bandFxTarget[b][(size_t) kind] != fxSource ? 1 : 0, n);
+                if (flagged[kind] && kind != reverb)
+                    processBandFxInstance (kind, band, channels, bandChannelCount (kind), n);
+
+            if (flagged[reverb])
+                BandReverb::processPair (reverbs[b], channels, bandChannelCount (reverb),
+                                         reverbs[b + kNumBands], feedChannels, feedChannelCount (reverb), n);
 
             spreadFeedPointers[b] = feed;
+            continue;
         }
 
         for (int kind = 0; kind < kNumBandFxKinds; ++kind)
-        {
-            if (! flagged[kind])
-                continue;
-
-            const bool spreadOnly = numChannels == 2 && bandFxTarget[b][(size_t) kind] == fxSpread;
-            processBandFxInstance (kind, band, channels, spreadOnly ? 0 : numChannels, n);
-        }
+            if (flagged[kind])
+                processBandFxInstance (kind, band, channels, numChannels, n);
     }
 }
 

@@ -423,86 +423,158 @@ namespace
             filters[1].z2 = states[3];
         }
     };
+    /** The last stage of a stereo call: width, both channels' tone filters side by side and the mix. */
+    struct StereoFinish
+    {
+        float* left;
+        float* right;
+        const float* wetLeft;
+        const float* wetRight;
+        const float* mixValues;
+        float width;
+        ToneBiquadPair highPasses, lowPasses;
+
+        StereoFinish (float* const* channels, const std::vector<float>* wet, const float* mixes, float w,
+                      const ToneBiquad* highPass, const ToneBiquad* lowPass) noexcept
+            : left (channels[0]), right (channels[1]), wetLeft (wet[0].data()), wetRight (wet[1].data()),
+              mixValues (mixes), width (w), highPasses (highPass), lowPasses (lowPass)
+        {
+        }
+
+        void step (int i) noexcept
+        {
+            const float l = 3.0f * wetLeft[i];
+            const float r = 3.0f * wetRight[i];
+            const float mid = (l + r) / 2.0f;
+            const float side = (l - r) / 2.0f * width;
+            const auto filtered = lowPasses.processSample (highPasses.processSample (_mm_setr_pd ((double) (mid + side),
+                                                                                                  (double) (mid - side))));
+            alignas (16) double pair[2];
+            _mm_store_pd (pair, filtered);
+            const float mixValue = mixValues[i];
+            left[i] = (1.0f - mixValue) * left[i] + mixValue * (float) pair[0];
+            right[i] = (1.0f - mixValue) * right[i] + mixValue * (float) pair[1];
+        }
+
+        void storeStates (ToneBiquad* highPass, ToneBiquad* lowPass) const noexcept
+        {
+            highPasses.storeStates (highPass);
+            lowPasses.storeStates (lowPass);
+        }
+    };
+
+    /** The last stage of a one-channel call: the tone filters and the mix. */
+    struct MonoFinish
+    {
+        float* out;
+        const float* wet;
+        const float* mixValues;
+        ToneBiquad highPass, lowPass;
+
+        void step (int i) noexcept
+        {
+            const auto filtered = (float) lowPass.processSample (highPass.processSample ((double) (3.0f * wet[i])));
+            const float mixValue = mixValues[i];
+            out[i] = (1.0f - mixValue) * out[i] + mixValue * filtered;
+        }
+    };
+}
+
+bool BandReverb::isIdle() const noexcept
+{
+    return (! mix.isSmoothing() && mix.getTargetValue() <= 0.0f) || preDelayBuffers[0].empty();
+}
+
+void BandReverb::renderWet (const float* const* channels, int n, int start, int m) noexcept
+{
+    const int preDelaySize = (int) preDelayBuffers[0].size();
+    const int delay = juce::jlimit (0, preDelaySize - 1, (int) std::round ((double) preDelayMs * 0.001 * sampleRate));
+    const float damp = 0.4f * damping;
+    const float undamped = 1.0f - damp;
+
+    for (int i = 0; i < m; ++i)
+        mixValues[(size_t) i] = mix.getNextValue();
+
+    for (int c = 0; c < n; ++c)
+    {
+        float* const wet = wetBuffers[c].data();
+
+        // The pre-delayed input of every comb, then the combs' sum in its place, then the all-passes.
+        writePreDelay (preDelayBuffers[c].data(), preDelaySize, preDelayWrite, delay, channels[c] + start, wet, m, combInputGain);
+        runCombs (combs.data() + c * 8, wet, m, damp, undamped);
+        runAllpasses (allpasses.data() + c * 4, wet, m);
+    }
+
+    preDelayWrite = (preDelayWrite + m) % preDelaySize;
 }
 
 void BandReverb::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (! mix.isSmoothing() && mix.getTargetValue() <= 0.0f)
-        return;
-
-    if (preDelayBuffers[0].empty() || numSamples <= 0)
+    if (isIdle() || numSamples <= 0)
         return;
 
     // A silent tail decays through the denormal range; keep it flushed even outside the processor's guard.
     const juce::ScopedNoDenormals noDenormals;
 
     const int n = juce::jlimit (0, 2, numChannels);
-    const int preDelaySize = (int) preDelayBuffers[0].size();
-    const int delay = juce::jlimit (0, preDelaySize - 1, (int) std::round ((double) preDelayMs * 0.001 * sampleRate));
-    const float damp = 0.4f * damping;
-    const float undamped = 1.0f - damp;
-    const float inputGain = combInputGain;
     const int subBlockCapacity = (int) mixValues.size();
 
     for (int start = 0; start < numSamples; start += subBlockCapacity)
     {
         const int m = std::min (subBlockCapacity, numSamples - start);
-
-        for (int i = 0; i < m; ++i)
-            mixValues[(size_t) i] = mix.getNextValue();
-
-        for (int c = 0; c < n; ++c)
-        {
-            const float* const input = channels[c] + start;
-            float* const preDelay = preDelayBuffers[c].data();
-            float* const wet = wetBuffers[c].data();
-
-            // The pre-delayed input of every comb, then the combs' sum in its place, then the all-passes.
-            writePreDelay (preDelay, preDelaySize, preDelayWrite, delay, input, wet, m, inputGain);
-
-            runCombs (combs.data() + c * 8, wet, m, damp, undamped);
-            runAllpasses (allpasses.data() + c * 4, wet, m);
-        }
+        renderWet (channels, n, start, m);
 
         if (n == 2)
         {
-            float* const left = channels[0] + start;
-            float* const right = channels[1] + start;
-            const float* const wetLeft = wetBuffers[0].data();
-            const float* const wetRight = wetBuffers[1].data();
-            ToneBiquadPair highPasses (highPass), lowPasses (lowPass);
+            float* const samples[] = { channels[0] + start, channels[1] + start };
+            StereoFinish finish (samples, wetBuffers, mixValues.data(), width, highPass, lowPass);
 
             for (int i = 0; i < m; ++i)
-            {
-                const float l = 3.0f * wetLeft[i];
-                const float r = 3.0f * wetRight[i];
-                const float mid = (l + r) / 2.0f;
-                const float side = (l - r) / 2.0f * width;
-                const auto filtered = lowPasses.processSample (highPasses.processSample (_mm_setr_pd ((double) (mid + side),
-                                                                                                      (double) (mid - side))));
-                alignas (16) double pair[2];
-                _mm_store_pd (pair, filtered);
-                const float mixValue = mixValues[(size_t) i];
-                left[i] = (1.0f - mixValue) * left[i] + mixValue * (float) pair[0];
-                right[i] = (1.0f - mixValue) * right[i] + mixValue * (float) pair[1];
-            }
+                finish.step (i);
 
-            highPasses.storeStates (highPass);
-            lowPasses.storeStates (lowPass);
+            finish.storeStates (highPass, lowPass);
         }
         else if (n == 1)
         {
-            float* const out = channels[0] + start;
-            const float* const wet = wetBuffers[0].data();
+            MonoFinish finish { channels[0] + start, wetBuffers[0].data(), mixValues.data(), highPass[0], lowPass[0] };
 
             for (int i = 0; i < m; ++i)
-            {
-                const auto filtered = (float) lowPass[0].processSample (highPass[0].processSample ((double) (3.0f * wet[i])));
-                const float mixValue = mixValues[(size_t) i];
-                out[i] = (1.0f - mixValue) * out[i] + mixValue * filtered;
-            }
-        }
+                finish.step (i);
 
-        preDelayWrite = (preDelayWrite + m) % preDelaySize;
+            highPass[0] = finish.highPass;
+            lowPass[0] = finish.lowPass;
+        }
     }
+}
+
+void BandReverb::processPair (BandReverb& band, float* const* bandChannels, int bandNumChannels,
+                              BandReverb& feed, float* const* feedChannels, int feedNumChannels, int numSamples) noexcept
+{
+    // The joint loop covers a stereo band with its one-channel feed, both running, in one sub-block.
+    if (bandNumChannels != 2 || feedNumChannels != 1 || band.isIdle() || feed.isIdle() || numSamples <= 0
+        || numSamples > (int) band.mixValues.size() || numSamples > (int) feed.mixValues.size())
+    {
+        band.process (bandChannels, bandNumChannels, numSamples);
+        feed.process (feedChannels, feedNumChannels, numSamples);
+        return;
+    }
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    band.renderWet (bandChannels, 2, 0, numSamples);
+    feed.renderWet (feedChannels, 1, 0, numSamples);
+
+    // Each tone filter's recursion waits on its previous sample; two independent ones in one loop overlap.
+    StereoFinish bandFinish (bandChannels, band.wetBuffers, band.mixValues.data(), band.width, band.highPass, band.lowPass);
+    MonoFinish feedFinish { feedChannels[0], feed.wetBuffers[0].data(), feed.mixValues.data(), feed.highPass[0], feed.lowPass[0] };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        bandFinish.step (i);
+        feedFinish.step (i);
+    }
+
+    bandFinish.storeStates (band.highPass, band.lowPass);
+    feed.highPass[0] = feedFinish.highPass;
+    feed.lowPass[0] = feedFinish.lowPass;
 }

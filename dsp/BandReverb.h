@@ -95,6 +95,19 @@ public:
         pre-delay write position still advance. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept;
 
+    /** The same as band.process (bandChannels, bandNumChannels, numSamples) followed by
+        feed.process (feedChannels, feedNumChannels, numSamples), for two instances with separate signals;
+        a stereo band with its one-channel spread feed runs the two in one loop. */
+    static void processPair (BandReverb& band, float* const* bandChannels, int bandNumChannels,
+                             BandReverb& feed, float* const* feedChannels, int feedNumChannels, int numSamples) noexcept;
+
+    /** True when process() would return at once: the mix rests at 0 or the instance is not prepared. */
+    bool isIdle() const noexcept;
+
+    /** Runs the pre-delay, combs and all-passes of samples start ... start + m - 1 (m at most the
+        sub-block size) of the first n channels into the wet buffers, and the mix ramp into mixValues. */
+    void renderWet (const float* const* channels, int n, int start, int m) noexcept;
+
     /** Recomputes comb lengths, feedbacks and the input gain from size, length and rate. */
     void updateRoom() noexcept;
 
