@@ -5,6 +5,10 @@
 
 #include <emmintrin.h>
 
+#if defined (__SSE4_1__)
+ #include <smmintrin.h>
+#endif
+
 void BandChorus::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate;
@@ -222,7 +226,6 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
     VoiceReads reads;
     const auto maskLanes = _mm_set1_epi32 (mask);
     const auto oneLanes = _mm_set1_epi32 (1);
-    const auto one = _mm_set1_pd (1.0);
 
     for (int start = 0; start < numSamples; start += kSubBlock)
     {
@@ -285,8 +288,12 @@ void BandChorus::process (float* const* channels, int numChannels, int numSample
 
                 // floor() of the read position, which stays far inside the int range.
                 const auto position = _mm_sub_pd (written, delay);
+               #if defined (__SSE4_1__)
+                const auto whole = _mm_floor_pd (position);
+               #else
                 auto whole = _mm_cvtepi32_pd (_mm_cvttpd_epi32 (position));
-                whole = _mm_sub_pd (whole, _mm_and_pd (_mm_cmpgt_pd (whole, position), one));
+                whole = _mm_sub_pd (whole, _mm_and_pd (_mm_cmpgt_pd (whole, position), _mm_set1_pd (1.0)));
+               #endif
 
                 const auto first = _mm_and_si128 (_mm_sub_epi32 (_mm_cvttpd_epi32 (whole), oneLanes), maskLanes);
                 _mm_storel_epi64 (reinterpret_cast<__m128i*> (reads.first[v] + i), first);
