@@ -359,3 +359,39 @@ TEST (BandReverb, SplitCallsMatchOneCallWhateverTheBlockCapacity)
     EXPECT_EQ (l1, l2);
     EXPECT_EQ (r1, r2);
 }
+
+TEST (BandReverb, PairedCallMatchesTwoCalls)
+{
+    // A band with its spread feed, in every channel layout the routing uses and across mix ramps and
+    // blocks longer than the sub-block.
+    const auto left = noise (6000, 7), right = noise (6000, 8), feed = noise (6000, 9);
+    const ReverbSettings settings { 0.7f, 4.0f, 0.3f, 20.0f, 0.4f, 150.0f, 8000.0f };
+    auto pairedBand = makeReverb (settings, kRate, 256), pairedFeed = makeReverb (settings, kRate, 256);
+    auto band = pairedBand, spread = pairedFeed;
+    auto l1 = left, r1 = right, f1 = feed, l2 = left, r2 = right, f2 = feed;
+    const int layouts[][2] = { { 2, 1 }, { 0, 1 }, { 2, 0 }, { 1, 1 } };
+
+    for (int start = 0, call = 0; start < 6000; ++call)
+    {
+        const int n = std::min (6000 - start, call % 5 == 4 ? 700 : 37 * (call % 7) + 1);
+        const auto layout = layouts[call % 4];
+
+        if (call % 6 == 3)
+            for (auto* reverb : { &pairedBand, &band, &pairedFeed, &spread })
+                reverb->setMix (call % 12 == 3 ? 0.0f : 0.8f, false);
+
+        float* pairedBandChannels[] = { l1.data() + start, r1.data() + start };
+        float* pairedFeedChannels[] = { f1.data() + start };
+        BandReverb::processPair (pairedBand, pairedBandChannels, layout[0], pairedFeed, pairedFeedChannels, layout[1], n);
+
+        float* bandChannels[] = { l2.data() + start, r2.data() + start };
+        float* feedChannels[] = { f2.data() + start };
+        band.process (bandChannels, layout[0], n);
+        spread.process (feedChannels, layout[1], n);
+        start += n;
+    }
+
+    EXPECT_EQ (l1, l2);
+    EXPECT_EQ (r1, r2);
+    EXPECT_EQ (f1, f2);
+}
