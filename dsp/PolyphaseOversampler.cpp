@@ -262,7 +262,7 @@ PolyphaseOversampler::PolyphaseOversampler (int channels, int factorLog2)
     : numChannels (juce::jlimit (1, kMaxChannels, channels)),
       numStages (juce::jlimit (1, kMaxStages, factorLog2))
 {
-    // The stage specifications of juce::dsp::Oversampling at maximum quality.
+    // The stage settings (transition width, gains) of juce::dsp::Oversampling at maximum quality.
     for (int n = 0; n < numStages; ++n)
     {
         const float twUp = 0.10f * (n == 0 ? 0.5f : 1.0f);
