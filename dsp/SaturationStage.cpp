@@ -119,10 +119,6 @@ void SaturationStage::snapPostGains() noexcept
     }
 }
 
-void SaturationStage::prepare (int)
-{
-}
-
 void SaturationStage::updateSoftCompensation() noexcept
 {
     const float target = softCompensationOn && type == 2 ? softCompensationGain (shape) : 1.0f;

@@ -36,10 +36,6 @@ public:
     /** Every band level jumps to its target. */
     void snapPostGains() noexcept;
 
-    /** Kept for callers that size their stages before processing: the stage blends each sample
-        as it goes and has nothing to size. */
-    void prepare (int numSamples);
-
     /** The four bands, two channels each, in place. */
     void processStereo (juce::AudioBuffer<float>* bands, int numSamples) noexcept;
 

@@ -246,7 +246,6 @@ void VorlithAudioProcessor::prepareBuffers (int requestedSize)
     grow (compensationRamp, 1);
 
     tightFilters.prepareChunkSize (size);
-    saturation.prepare (4 * size);   // room for 4x oversampling
 
     chunkCapacity = size;
 }

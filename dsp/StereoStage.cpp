@@ -3,10 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <emmintrin.h>
- #define VORLITH_STEREO_SSE2 1
-#endif
+#include <emmintrin.h>
 
 namespace
 {
@@ -20,7 +17,6 @@ namespace
         return y;
     }
 
-#if VORLITH_STEREO_SSE2
     /** The left and the right channel's section side by side, each lane exactly as runSection. */
     struct SectionPair
     {
@@ -100,7 +96,18 @@ namespace
             return previous;
         }
     };
-#endif
+
+    /** Left and right faded by a towards their phase-compensated form: through the delayed first
+        chains (skipped in high quality, where the delay lines already align them) and the all-pass. */
+    inline void blendTowardsAllPass (HilbertPair& branches, SectionPair& allPass, const StereoStage::Coefficients& allPassCoefficients,
+                                     const double (&hilbertA)[4], bool hq, double a, double& left, double& right) noexcept
+    {
+        const __m128d direct = _mm_set_pd (right, left);
+        const __m128d shifted = allPass.process (allPassCoefficients, hq ? direct : branches.processDelayed (direct, hilbertA));
+        const __m128d blended = _mm_add_pd (direct, _mm_mul_pd (_mm_sub_pd (shifted, direct), _mm_set1_pd (a)));
+        left = _mm_cvtsd_f64 (blended);
+        right = _mm_cvtsd_f64 (_mm_unpackhi_pd (blended, blended));
+    }
 
     inline double moveToward (double value, double target, double step) noexcept
     {
@@ -354,8 +361,6 @@ void StereoStage::hilbertFirBlock (const double* firstCentre, double* out, int n
     // a vector, each lane with the four running sums of hilbertFirOutput in its order, so every
     // output is the same as there.
     int m = 0;
-
-   #if VORLITH_STEREO_SSE2
     const double* c = hilbertFir.data();
     const int count = (int) hilbertFir.size();
 
@@ -389,7 +394,6 @@ void StereoStage::hilbertFirBlock (const double* firstCentre, double* out, int n
         _mm_storeu_pd (out + m, _mm_add_pd (_mm_add_pd (low[0], low[1]), _mm_add_pd (low[2], low[3])));
         _mm_storeu_pd (out + m + 2, _mm_add_pd (_mm_add_pd (high[0], high[1]), _mm_add_pd (high[2], high[3])));
     }
-   #endif
 
     for (; m < numOutputs; ++m)
         out[m] = hilbertFirOutput (firstCentre + m);
@@ -441,11 +445,9 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
         double spread = spreadCurrent[b];
         a = activity;
 
-       #if VORLITH_STEREO_SSE2
         // Left and right run side by side through their first chains and all-passes.
         HilbertPair directPair (state.directBranches);
         SectionPair allPassPair (state.allPass);
-       #endif
 
         // In high quality the feed of a whole block goes into its delay line first, so that the
         // spread FIR can run over the block at once.
@@ -497,30 +499,10 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
 
                 if (! idle)
                 {
-                   #if VORLITH_STEREO_SSE2
-                    const __m128d direct = _mm_set_pd (right, left);
-                    const __m128d shifted = allPassPair.process (allPassCoefficients, hq ? direct : directPair.processDelayed (direct, hilbertA));
-                    const __m128d blended = _mm_add_pd (direct, _mm_mul_pd (_mm_sub_pd (shifted, direct), _mm_set1_pd (a)));
-                    left = _mm_cvtsd_f64 (blended);
-                    right = _mm_cvtsd_f64 (_mm_unpackhi_pd (blended, blended));
+                    blendTowardsAllPass (directPair, allPassPair, allPassCoefficients, hilbertA, hq, a, left, right);
 
                     if (! hq && spreadOn)
                         s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
-                   #else
-                    double pl = left, pr = right;
-
-                    if (! hq)
-                    {
-                        pl = state.directBranches[0].process (left, hilbertA, true);
-                        pr = state.directBranches[1].process (right, hilbertA, true);
-
-                        if (spreadOn)
-                            s = state.spreadBranch.process (feedSamples != nullptr ? (double) feedSamples[i] : mid, hilbertB, false);
-                    }
-
-                    left += (runSection (allPassCoefficients, state.allPass[0], pl) - left) * a;
-                    right += (runSection (allPassCoefficients, state.allPass[1], pr) - right) * a;
-                   #endif
 
                     double u = 0.0;
                     if (spreadOn)
@@ -540,10 +522,8 @@ void StereoStage::processBands (juce::AudioBuffer<float>* bands, int numSamples,
             }
         }
 
-       #if VORLITH_STEREO_SSE2
         directPair.store (state.directBranches);
         allPassPair.store (state.allPass);
-       #endif
 
         bandStates[b] = state;
         spreadCurrent[b] = spread;
@@ -577,10 +557,8 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
     auto branches = dryBranches;
     auto allPass = dryAllPass;
 
-   #if VORLITH_STEREO_SSE2
     HilbertPair branchPair (branches);
     SectionPair allPassPair (allPass);
-   #endif
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -597,18 +575,7 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
 
         if (! idle)
         {
-           #if VORLITH_STEREO_SSE2
-            const __m128d direct = _mm_set_pd (R, L);
-            const __m128d shifted = allPassPair.process (allPassCoefficients, hq ? direct : branchPair.processDelayed (direct, hilbertA));
-            const __m128d blended = _mm_add_pd (direct, _mm_mul_pd (_mm_sub_pd (shifted, direct), _mm_set1_pd (a)));
-            L = _mm_cvtsd_f64 (blended);
-            R = _mm_cvtsd_f64 (_mm_unpackhi_pd (blended, blended));
-           #else
-            const double pl = hq ? L : branches[0].process (L, hilbertA, true);
-            const double pr = hq ? R : branches[1].process (R, hilbertA, true);
-            L += (runSection (allPassCoefficients, allPass[0], pl) - L) * a;
-            R += (runSection (allPassCoefficients, allPass[1], pr) - R) * a;
-           #endif
+            blendTowardsAllPass (branchPair, allPassPair, allPassCoefficients, hilbertA, hq, a, L, R);
             a = moveToward (a, target, step);
         }
 
@@ -616,10 +583,8 @@ void StereoStage::processDryStereo (float* left, float* right, int numSamples) n
         right[i] = (float) R;
     }
 
-   #if VORLITH_STEREO_SSE2
     branchPair.store (branches);
     allPassPair.store (allPass);
-   #endif
 
     dryBranches = branches;
     dryAllPass = allPass;

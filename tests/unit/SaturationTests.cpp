@@ -214,7 +214,6 @@ namespace
         static SaturationStage makeStage (int type, float satMix)
         {
             SaturationStage stage;
-            stage.prepare (4 * n);
             stage.setType (type);
             stage.setShape (3.0f);
             stage.setSoftCompensation (true);
