@@ -30,7 +30,6 @@ namespace
     {
         const int n = 4 * kBlockSize;
         SaturationStage stage;
-        stage.prepare (n);
         stage.setType ((int) state.range (0));
         stage.setShape (4.0f);
         stage.setSoftCompensation (true);
