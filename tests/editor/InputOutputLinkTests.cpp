@@ -205,6 +205,25 @@ TEST_F (InputOutputLinkTest, AutomationAndOtherThreadsNeverMoveTheOutput)
     EXPECT_EQ (outputEvents.events, (std::vector<std::string> { "begin", "value", "end" }));
 }
 
+TEST_F (InputOutputLinkTest, UndoAndRedoSendNothingToTheOutput)
+{
+    // A linked drag with the output held at the bottom of its range: only the input changes, so
+    // undo and redo have nothing to restore on the output, and the link must add nothing either.
+    automate (outputId, -20.0f);
+    dragInput ({ 60 });
+    ASSERT_NEAR (plain (inputId), 6.0f, 1.0e-4f);
+    ASSERT_NEAR (plain (outputId), -20.0f, 1.0e-4f);
+
+    ParameterRecorder outputEvents (parameter (outputId));
+    ASSERT_TRUE (processor.editHistory.undo());
+    EXPECT_NEAR (plain (inputId), 0.0f, 1.0e-4f);
+    ASSERT_TRUE (processor.editHistory.redo());
+    EXPECT_NEAR (plain (inputId), 6.0f, 1.0e-4f);
+
+    EXPECT_NEAR (plain (outputId), -20.0f, 1.0e-4f);
+    EXPECT_TRUE (outputEvents.events.empty());
+}
+
 TEST_F (InputOutputLinkTest, PresetLoadsNeverMoveTheOutputThroughTheLink)
 {
     // A factory preset that sets an output gain of its own.
@@ -219,14 +238,23 @@ TEST_F (InputOutputLinkTest, PresetLoadsNeverMoveTheOutputThroughTheLink)
             }
     ASSERT_NE (preset, nullptr);
 
-    dragInput ({ 60 });
-    ASSERT_NEAR (plain (outputId), -6.0f, 1.0e-4f);
-    automate (linkId, 1.0f);
+    // The load moves the input from +6 dB back to its default 0 dB; the output hears the same
+    // whether the link is on or off.
+    const auto load = [&] (float linkValue)
+    {
+        automate (inputId, 6.0f);
+        automate (outputId, -6.0f);
+        automate (linkId, linkValue);
+        ParameterRecorder outputEvents (parameter (outputId));
 
-    // The load moves the input from +6 dB back to its default 0 dB.
-    ASSERT_TRUE (processor.presetManager->loadPresetAsUndoStep (preset->name));
-    EXPECT_NEAR (plain (inputId), 0.0f, 1.0e-4f);
-    EXPECT_NEAR (plain (outputId), presetOutput, 1.0e-4f);
+        EXPECT_TRUE (processor.presetManager->loadPresetAsUndoStep (preset->name));
+        EXPECT_NEAR (plain (inputId), 0.0f, 1.0e-4f);
+        EXPECT_NEAR (plain (outputId), presetOutput, 1.0e-4f);
+        return outputEvents.values;
+    };
+
+    const auto unlinked = load (0.0f);
+    EXPECT_EQ (load (1.0f), unlinked);
 
     ASSERT_TRUE (processor.editHistory.undo());
     EXPECT_NEAR (plain (inputId), 6.0f, 1.0e-4f);
