@@ -36,7 +36,7 @@ namespace
         float valueAtPress = 0.0f;
     };
 
-    struct InputOutputLinkTest : testing_support::EditorFixture
+    struct InputOutputLinkTest : testing_support::ProcessorFixture
     {
         void SetUp() override
         {
