@@ -10,7 +10,8 @@ using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
     : processorRef (processor),
-      parameters (processor.parameters)
+      parameters (processor.parameters),
+      inputOutputLink (processor.parameters)
 {
     setTitle ("Vorlith");
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);

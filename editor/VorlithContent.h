@@ -2,6 +2,7 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "ui/controls/InputOutputLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -75,6 +76,8 @@ private:
 
     VorlithAudioProcessor& processorRef;
     juce::AudioProcessorValueTreeState& parameters;
+    /** Declared after the cards, so it is gone (its output gesture ended) before they are. */
+    vl::ui::InputOutputLink inputOutputLink;
     int selectedBand = 1;
     juce::uint32 lastClipTime = 0;
     int lastChangeCount = -1;
