@@ -34,6 +34,19 @@ target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest ${VORLITH_TEST_P
 target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS unit)
+
+# The window-size menu on a small display needs a screen of exactly 1316 x 900: its tests skip
+# themselves on any other, and run here on an X server of their own (xvfb-run -a takes a free
+# display even when ctest itself runs under xvfb-run). Skipping here would be a failure.
+find_program(VORLITH_XVFB_RUN xvfb-run)
+if(VORLITH_XVFB_RUN)
+    add_test(NAME OptionsMenuOnA1316x900Screen
+        COMMAND ${VORLITH_XVFB_RUN} -a -s "-screen 0 1316x900x24"
+                $<TARGET_FILE:VorlithTests> --gtest_filter=OptionsMenuSmallScreen.*)
+    set_tests_properties(OptionsMenuOnA1316x900Screen PROPERTIES
+        LABELS unit
+        FAIL_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()
 endif()
 
 # Host tests: a small VST3 host built with JUCE's own hosting loads the built bundle as a DAW does.

@@ -147,9 +147,13 @@ TEST_F (EditorTest, TopBarButtonsLeaveTheKeysToTheEditor)
     ASSERT_TRUE (content.undoButton.isEnabled());
     EXPECT_FALSE (content.redoButton.isEnabled());
 
-    // A click on the options button takes no focus; Ctrl+Z pressed afterwards undoes.
+    // A click on the options button takes no focus; once its menu is closed, Ctrl+Z undoes.
     driver.click (driver.pointIn (content.optionsButton, { 10, 10 }));
     EXPECT_FALSE (content.optionsButton.hasKeyboardFocus (false));
+    EXPECT_TRUE (driver.key (juce::KeyPress (juce::KeyPress::escapeKey)));
+    for (int i = 0; i < 50 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
+        testing_support::pumpMessages (10);
+    ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
     EXPECT_FLOAT_EQ (value ("Mix"), 1.0f);
 
