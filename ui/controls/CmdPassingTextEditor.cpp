@@ -24,6 +24,11 @@ bool CmdPassingTextEditor::keyPressed (const juce::KeyPress& key)
 
         if (! editKey)
             return false;
+
+        // Kept even when there is nothing left to undo or redo, so the window's own undo never
+        // steps back a parameter while a value is being typed.
+        juce::TextEditor::keyPressed (key);
+        return true;
     }
 
     return juce::TextEditor::keyPressed (key);
