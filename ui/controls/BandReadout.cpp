@@ -128,8 +128,12 @@ void BandReadout::hideEditor (bool commit)
     }
 
     removeChildComponent (closing.get());
-    editTarget = -1;
+
+    // Closing counts as a touch of the control typed into, so that is the one shown for the next
+    // 3 s, not whichever control the face showed before.
+    shown = std::move (editItem);
     editItem = {};
+    editTarget = -1;
     lastTouch = nowSeconds();
     repaint();
 }
