@@ -97,11 +97,6 @@ void FreqField::hideEditor (bool commit)
     repaint();
 }
 
-void FreqField::closeEditor()
-{
-    hideEditor (false);
-}
-
 void FreqField::editorDoubleClicked (const juce::MouseEvent& e)
 {
     // Only the double-click whose first press opened the editor resets; a double-click made
@@ -112,7 +107,7 @@ void FreqField::editorDoubleClicked (const juce::MouseEvent& e)
     if ((e.mouseDownTime - editorOpeningPress).inMilliseconds() > juce::MouseEvent::getDoubleClickTimeout())
         return;
 
-    closeEditor();
+    hideEditor (false);
     resetToDefault();
 }
 
@@ -163,7 +158,7 @@ void FreqField::mouseUp (const juce::MouseEvent&)
 
 void FreqField::mouseDoubleClick (const juce::MouseEvent&)
 {
-    closeEditor();
+    hideEditor (false);
     resetToDefault();
 }
 

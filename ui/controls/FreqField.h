@@ -72,7 +72,6 @@ namespace vl::ui
 
         void openEditor (juce::Time openingPress);
         void editorDoubleClicked (const juce::MouseEvent&);
-        void closeEditor();
 
         juce::Point<float> dragStart;
         float dragStartValue = 1000.0f;

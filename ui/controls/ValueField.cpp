@@ -1,6 +1,7 @@
 #include "ui/controls/ValueField.h"
 
 #include "ui/look/Drawing.h"
+#include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
 namespace vl::ui

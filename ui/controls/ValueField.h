@@ -3,7 +3,6 @@
 #include "ui/controls/CmdPassingTextEditor.h"
 #include "ui/controls/HighlightFade.h"
 #include "ui/controls/ValueFormat.h"
-#include "ui/look/Palette.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
