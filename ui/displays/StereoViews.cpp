@@ -40,6 +40,7 @@ StereoRadar::StereoRadar (juce::RangedAudioParameter& widthParameter, juce::Rang
     : ParameterHandle (widthParameter, "Band " + juce::String (bandIndex + 1) + " width and spread"),
       spreadParameter (spread),
       band (bandIndex),
+      labelFont (sansFont (10.0f, FontWeight::semiBold)),
       widthAttachment (widthParameter, [this] (float) { repaint(); }),
       spreadAttachment (spread, [this] (float) { repaint(); })
 {
@@ -152,14 +153,6 @@ void StereoRadar::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (openedHere)
         target.endChangeGesture();
-
-    // The second press of the double-click is still held: a small jitter of the pointer must move
-    // the value from the reset, not bring back the value of before.
-    if (activeParameter == &target)
-    {
-        dragStartY = e.position.y;
-        dragStartValue = target.getValue();
-    }
 }
 
 juce::MouseCursor StereoRadar::getMouseCursor()
@@ -248,10 +241,11 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto bandColour = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
     g.setColour (bandColour.withAlpha (0.22f + 0.18f * wedgeEmphasis));
     g.fillPath (wedgePath);
+    // Curved joints: mitred ones would spike far out of the narrow wedges' tips.
     g.setColour (bandColour.withAlpha (0.18f + 0.17f * wedgeEmphasis));
-    g.strokePath (wedgePath, juce::PathStrokeType (3.5f));
+    g.strokePath (wedgePath, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved));
     g.setColour (bandColour);
-    g.strokePath (wedgePath, juce::PathStrokeType (1.2f));
+    g.strokePath (wedgePath, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved));
 
     const auto centre = geometry().centre;
     g.setColour (fanColour.withAlpha ((juce::uint8) 89));
@@ -260,7 +254,7 @@ void StereoRadar::paint (juce::Graphics& g)
     g.fillEllipse (juce::Rectangle<float> (4.0f, 4.0f).withCentre (centre));
 
     g.setColour (palette::textMuted);
-    g.setFont (sansFont (10.0f, FontWeight::semiBold));
+    g.setFont (labelFont);
     g.drawText ("L", juce::Rectangle<float> (4.0f, h - 12.0f, 10.0f, 11.0f), juce::Justification::centredLeft, false);
     g.drawText ("R", juce::Rectangle<float> (w - 14.0f, h - 12.0f, 10.0f, 11.0f), juce::Justification::centredRight, false);
 }
@@ -297,16 +291,9 @@ void StereoTrack::mouseUp (const juce::MouseEvent&)
     endGesture();
 }
 
-void StereoTrack::mouseDoubleClick (const juce::MouseEvent& e)
+void StereoTrack::mouseDoubleClick (const juce::MouseEvent&)
 {
     resetToDefault();
-
-    // As on the radar: the held second press drags on from the reset value.
-    if (isGestureOpen())
-    {
-        dragStartY = e.position.y;
-        dragStartValue = parameter.getValue();
-    }
 }
 
 juce::MouseCursor StereoTrack::getMouseCursor()
@@ -326,10 +313,19 @@ bool StereoTrack::keyPressed (const juce::KeyPress& key)
     if (code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
         return false;
 
+    const bool up = code == juce::KeyPress::upKey;
     const float step = mods.isShiftDown() ? 0.002f : 0.01f;
-    const float normalised = juce::jlimit (0.0f, 1.0f, parameter.getValue() + (code == juce::KeyPress::upKey ? step : -step));
+    const float normalised = juce::jlimit (0.0f, 1.0f, parameter.getValue() + (up ? step : -step));
     const auto& range = parameter.getNormalisableRange();
-    setValue (range.snapToLegalValue (range.convertFrom0to1 (normalised)));
+    const float current = getValue();
+    float target = range.snapToLegalValue (range.convertFrom0to1 (normalised));
+
+    // A fine step smaller than the parameter's interval (Shift on the width) would snap back to
+    // where it was and never move: it moves by one interval instead.
+    if (target == current && range.interval > 0.0f)
+        target = juce::jlimit (range.start, range.end, current + (up ? range.interval : -range.interval));
+
+    setValue (target);
     return true;
 }
 

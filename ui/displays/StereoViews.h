@@ -64,6 +64,7 @@ namespace vl::ui
         juce::Path scalePath, fanPath, fanOutline, wedgePath, centreLine;
         juce::Rectangle<int> pathBounds;
         float pathWidth = -1.0f, pathSpread = -1.0f;
+        juce::Font labelFont;
 
         juce::ParameterAttachment widthAttachment;
         juce::ParameterAttachment spreadAttachment;
