@@ -1,5 +1,6 @@
 #include "editor/VorlithContent.h"
 
+#include "core/ParameterIds.h"
 #include "core/PresetManager.h"
 
 #include "ui/look/Drawing.h"
@@ -86,8 +87,13 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     for (size_t i = 0; i < bandCards.size(); ++i)
     {
-        bandCards[i] = std::make_unique<CardSlot> ("Band " + juce::String ((int) i + 1));
-        addAndMakeVisible (*bandCards[i]);
+        auto& card = *(bandCards[i] = std::make_unique<BandCard> (parameters, (int) i));
+        const auto lockBit = 1 << (3 + (int) i);
+
+        card.dial.levelRange = [this] { return processorRef.levelViewDb.load(); };
+        card.tabs.onShowEffect = [this] (int fx) { setShownBandEffect (fx); };
+        card.lockButton.isLocked = [this, lockBit] { return (processorRef.presetLocks.load() & lockBit) != 0; };
+        addAndMakeVisible (card);
     }
 
     addAndMakeVisible (masterCard);
@@ -191,7 +197,12 @@ void VorlithContent::refresh()
 {
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
+    {
+        // The dials' level caps are drawn against the range.
         lastLevelViewDb = levelViewDb;
+        for (auto& card : bandCards)
+            card->dial.repaint();
+    }
 
     const int changeCount = processorRef.presetManager->changeCount.load();
     if (changeCount != lastChangeCount)
@@ -202,12 +213,25 @@ void VorlithContent::refresh()
 
     updateUndoRedoButtons();
 
+    // Solo wins over mute; band bypass plays no part.
+    const auto isOn = [this] (int index) { return processorRef.rawParameterValues[(size_t) index]->load() >= 0.5f; };
+    bool anySolo = false;
+    for (int band = 0; band < kNumBands; ++band)
+        anySolo = anySolo || isOn (kBandSolo1 + band);
+
+    for (int band = 0; band < kNumBands; ++band)
+        bandCards[(size_t) band]->refresh (anySolo ? isOn (kBandSolo1 + band) : ! isOn (kBandMute1 + band));
+
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)
     {
         lockMenuButton.shownLockCount = lockCount;
         lockMenuButton.repaint();
     }
+
+    for (auto& card : bandCards)
+        if (card->lockButton.refreshLockState())
+            card->repaint();
 
     // Each peak is taken once, so none is lost between ticks or counted twice.
     inputLevels.second = processorRef.inputPeaks.takeRight();
@@ -236,7 +260,11 @@ void VorlithContent::setSelectedBand (int band)
 
 void VorlithContent::setShownBandEffect (int effectIndex)
 {
-    processorRef.shownBandEffect = juce::jlimit (0, 2, effectIndex);
+    const int fx = juce::jlimit (0, 2, effectIndex);
+    processorRef.shownBandEffect = fx;
+
+    for (auto& card : bandCards)
+        card->setShownEffect (fx);
 }
 
 void VorlithContent::updateUndoRedoButtons()

@@ -2,6 +2,7 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "ui/cards/BandCard.h"
 #include "ui/controls/InputOutputLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,7 +61,7 @@ public:
     PresetNameButton presetNameButton;
     CardSlot saturationCard { "Saturation" };
     CardSlot filterCard { "Filter" };
-    std::array<std::unique_ptr<CardSlot>, 4> bandCards;
+    std::array<std::unique_ptr<vl::ui::BandCard>, 4> bandCards;
     CardSlot masterCard { "Master" };
     CardSlot monoCard { "Mono" };
     CardSlot crossoverTags { "Crossovers" };

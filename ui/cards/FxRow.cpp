@@ -1,0 +1,405 @@
+#include "ui/cards/FxRow.h"
+
+#include "core/ParameterIds.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/Palette.h"
+#include "ui/look/Typefaces.h"
+
+namespace vl::ui
+{
+namespace
+{
+    const juce::Colour rowBase { 0xff101318 };
+    const juce::Colour offOutline { 0xff262c35 };
+    const juce::Colour offKnob { 0xff606874 };
+
+    constexpr int knobSize = 28;
+    constexpr int fanSize = 58;
+    constexpr int selectorWidth = 52;
+
+    struct KnobSpec
+    {
+        const char* stem;
+        const char* shortLabel;
+        const char* readoutLabel;
+        ValueFormat (*format)();
+        const char* tooltip;
+    };
+
+    const std::vector<KnobSpec>& mainSpecs (int effect)
+    {
+        static const std::vector<KnobSpec> crush {
+            { "Crush Bits", "BITS", "Resolution", bitsFormat, "Resolution: fewer bits, coarser steps" },
+            { "Crush Downsample", "DOWN", "Downsample", multiplierFormat, "Downsampling: every N samples become one" },
+            { "Crush Drive", "DRV", "Crush Drive", decibelFormat, "Crush drive into the steps (level-matched)" },
+            { "Crush Mix", "MIX", "Crush Mix", percentFormat, "Crush mix" },
+        };
+        static const std::vector<KnobSpec> chorus {
+            { "Chorus Rate", "RATE", "Chorus Rate", rateFormat, "Chorus rate: how fast it moves (0 = still)" },
+            { "Chorus Depth", "DEPTH", "Depth", percentFormat, "Chorus depth: how far it moves" },
+            { "Chorus Delay", "DLY", "Delay", millisecondsFormat, "Chorus delay: short shimmers, long doubles" },
+            { "Chorus Mix", "MIX", "Chorus Mix", percentFormat, "Chorus mix" },
+        };
+        static const std::vector<KnobSpec> reverb {
+            { "Reverb Size", "SIZE", "Reverb Size", percentFormat, "Reverb size: small room to large hall" },
+            { "Reverb Length", "LEN", "Length", secondsFormat, "Reverb length: the decay time" },
+            { "Reverb Width", "WIDTH", "Reverb Width", percentFormat,
+              "Reverb width: mono compatible (the mono sum is the same at any width)" },
+            { "Reverb Mix", "MIX", "Reverb Mix", percentFormat, "Reverb mix" },
+        };
+        return effect == BandFxKind::crush ? crush : effect == BandFxKind::chorus ? chorus : reverb;
+    }
+
+    const std::vector<KnobSpec>& moreSpecs (int effect)
+    {
+        static const std::vector<KnobSpec> crush {};
+        static const std::vector<KnobSpec> chorus {
+            { "Chorus Feedback", "FB", "Feedback", percentFormat, "Chorus feedback" },
+            { "Chorus Voices", "VOX", "Voices", integerFormat, "Chorus voices: 1 to 3" },
+        };
+        static const std::vector<KnobSpec> reverb {
+            { "Reverb Low-pass", "LP", "Reverb Low-pass", frequencyFormat, "Reverb low-pass: a darker reverb" },
+            { "Reverb High-pass", "HP", "Reverb High-pass", frequencyFormat, "Reverb high-pass: less low end in the reverb" },
+            { "Reverb Pre-delay", "PRE", "Pre-delay", millisecondsFormat, "Reverb pre-delay: a gap before the tail" },
+            { "Reverb Damping", "DAMP", "Damping", percentFormat, "Reverb damping: the tail darkens as it fades" },
+        };
+        return effect == BandFxKind::crush ? crush : effect == BandFxKind::chorus ? chorus : reverb;
+    }
+
+    juce::String bandId (const juce::String& stem, int band)
+    {
+        return stem + " " + juce::String (band + 1);
+    }
+
+    juce::RangedAudioParameter& bandParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& stem, int band)
+    {
+        auto* p = tree.getParameter (bandId (stem, band));
+        jassert (p != nullptr); // every band effect ID exists in the layout
+        return *p;
+    }
+
+    /** Builds the knobs of one page with their labels and readout items; a missing ID gives no knob. */
+    void buildPage (juce::AudioProcessorValueTreeState& tree, int band, juce::Colour colour, const std::vector<KnobSpec>& specs,
+                    std::vector<std::unique_ptr<Knob>>& knobs, juce::StringArray& labels, std::vector<ReadoutItem>& items)
+    {
+        const juce::String prefix = "Band " + juce::String (band + 1) + " ";
+
+        for (const auto& spec : specs)
+        {
+            auto* p = tree.getParameter (bandId (spec.stem, band));
+            if (p == nullptr)
+                continue;
+
+            auto knob = std::make_unique<Knob> (*p, prefix + juce::String (spec.readoutLabel).toLowerCase(), colour, false);
+            knob->setTooltip (spec.tooltip);
+            knobs.push_back (std::move (knob));
+            labels.add (spec.shortLabel);
+            items.push_back ({ p, spec.readoutLabel, spec.format(), {} });
+        }
+    }
+
+    /** Appended to the route text while the route feeds a spread the band does not have. */
+    juce::String noSpreadSuffix()
+    {
+        return juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 no spread"));
+    }
+
+    /** The fill and outline shade of the row body: towards the effect colour while it is heard. */
+    float bodyAmount (bool mixAtZero, float atZero, float normal) { return mixAtZero ? atZero : normal; }
+}
+
+juce::String bandEffectName (int effect)
+{
+    static const juce::StringArray names { "Crush", "Chorus", "Reverb" };
+    return names[juce::jlimit (0, 2, effect)];
+}
+
+juce::Colour bandEffectColour (int effect)
+{
+    return palette::effectColours[(size_t) juce::jlimit (0, 2, effect)];
+}
+
+//==============================================================================
+FxRow::FxRow (juce::AudioProcessorValueTreeState& parameters, int bandIndex, int effectIndex)
+    : band (juce::jlimit (0, 3, bandIndex)),
+      effect (juce::jlimit (0, 2, effectIndex)),
+      colour (bandEffectColour (effect)),
+      routeFan (bandParameter (parameters, bandEffectName (effect) + " Position", band),
+                bandParameter (parameters, bandEffectName (effect) + " Target", band),
+                bandParameter (parameters, bandEffectName (effect) + " On", band),
+                colour,
+                "Band " + juce::String (band + 1) + " " + bandEffectName (effect).toLowerCase() + " routing, on / off")
+{
+    buildPage (parameters, band, colour, mainSpecs (effect), mainKnobs, mainLabels, mainItems);
+    buildPage (parameters, band, colour, moreSpecs (effect), moreKnobs, moreLabels, moreItems);
+
+    for (auto& knob : mainKnobs)
+        addChildComponent (*knob);
+    for (auto& knob : moreKnobs)
+        addChildComponent (*knob);
+
+    if (effect == BandFxKind::crush)
+    {
+        const juce::String prefix = "Band " + juce::String (band + 1) + " crush ";
+
+        modeSelector = std::make_unique<Segmented> (bandParameter (parameters, "Crush Downsample Mode", band),
+                                                    juce::StringArray { "SMOOTH", "RAW" }, colour, prefix + "downsampling mode");
+        stepsSelector = std::make_unique<Segmented> (bandParameter (parameters, "Crush Steps", band),
+                                                     juce::StringArray { "FIXED", "FOLLOW" }, colour, prefix + "steps");
+        modeSelector->setVertical (true);
+        stepsSelector->setVertical (true);
+        modeSelector->setTooltip ("Downsampling: Smooth averages each block (as Logic's Bitcrusher); Raw holds one sample "
+                                  "and aliases: crunchier in the high bands.");
+        stepsSelector->setTooltip ("Steps: Fixed to full scale (as Logic's Bitcrusher), or following the band's level, so "
+                                   "Resolution bites as hard in a quiet band.");
+        addChildComponent (*modeSelector);
+        addChildComponent (*stepsSelector);
+
+        modeItem = { &bandParameter (parameters, "Crush Downsample Mode", band), "Downsampling",
+                     choiceFormat ({ "Smooth", "Raw" }), {} };
+        stepsItem = { &bandParameter (parameters, "Crush Steps", band), "Steps", choiceFormat ({ "Fixed", "Follow band" }), {} };
+    }
+
+    showPage();
+
+    routeFan.onCentre = [this] { flipPage(); };
+    routeFan.setTooltip (bandEffectName (effect)
+                         + ": M = on the band, S = only on its spread, both = band and spread, PRE = before the saturation "
+                           "(Alt-click: that one alone). Centre: more controls.");
+    addAndMakeVisible (routeFan);
+
+    setTitle ("Band " + juce::String (band + 1) + " " + bandEffectName (effect));
+    setFocusContainerType (FocusContainerType::focusContainer);
+}
+
+FxRow::~FxRow() = default;
+
+//==============================================================================
+void FxRow::showPage()
+{
+    for (auto& knob : mainKnobs)
+        knob->setVisible (! showingMore);
+    for (auto& knob : moreKnobs)
+        knob->setVisible (showingMore);
+
+    if (modeSelector != nullptr)
+        modeSelector->setVisible (showingMore);
+    if (stepsSelector != nullptr)
+        stepsSelector->setVisible (showingMore);
+}
+
+void FxRow::flipPage()
+{
+    showingMore = ! showingMore;
+    routeFan.secondPage = showingMore;
+    routeFan.repaint();
+    showPage();
+    repaint();
+}
+
+juce::Colour FxRow::knobColour() const
+{
+    if (! active)
+        return offKnob;
+
+    return mixAtZero ? RouteFan::dimColour (colour) : colour;
+}
+
+void FxRow::updateState (bool allOn, bool spreadActive, float effectiveMix)
+{
+    const int route = routeFan.getRoute();
+    const bool warning = (route == RouteFan::routeSpread || route == RouteFan::routeBandAndSpread) && ! spreadActive;
+    if (warning != routeFan.spreadWarning)
+    {
+        routeFan.spreadWarning = warning;
+        routeFan.repaint();
+    }
+
+    const auto& on = routeFan.onParameter;
+    const bool nowActive = on.convertFrom0to1 (on.getValue()) >= 0.5f && allOn;
+    const bool nowMixAtZero = nowActive && effectiveMix <= 0.0f;
+
+    if (nowActive == active && nowMixAtZero == mixAtZero)
+        return;
+
+    active = nowActive;
+    mixAtZero = nowMixAtZero;
+
+    const auto shade = knobColour();
+    for (auto* page : { &mainKnobs, &moreKnobs })
+        for (auto& knob : *page)
+        {
+            knob->colour = shade;
+            knob->repaint();
+        }
+
+    if (routeFan.inactive != ! active)
+    {
+        routeFan.inactive = ! active;
+        routeFan.repaint();
+    }
+
+    if (routeFan.dimmed != mixAtZero)
+    {
+        routeFan.dimmed = mixAtZero;
+        routeFan.repaint();
+    }
+
+    for (auto* selector : { modeSelector.get(), stepsSelector.get() })
+        if (selector != nullptr && selector->dimmed != ! active)
+        {
+            selector->dimmed = ! active;
+            selector->repaint();
+        }
+
+    repaint();
+}
+
+std::optional<ReadoutItem> FxRow::hoveredItem() const
+{
+    struct Pair
+    {
+        const juce::Component* control;
+        const ReadoutItem* item;
+        const Knob* knob;
+    };
+
+    std::vector<Pair> pairs;
+    pairs.reserve (10);
+
+    for (size_t i = 0; i < mainKnobs.size(); ++i)
+        pairs.push_back ({ mainKnobs[i].get(), &mainItems[i], mainKnobs[i].get() });
+    for (size_t i = 0; i < moreKnobs.size(); ++i)
+        pairs.push_back ({ moreKnobs[i].get(), &moreItems[i], moreKnobs[i].get() });
+    if (modeSelector != nullptr)
+        pairs.push_back ({ modeSelector.get(), &modeItem, nullptr });
+    if (stepsSelector != nullptr)
+        pairs.push_back ({ stepsSelector.get(), &stepsItem, nullptr });
+
+    // A control held, or a knob just pressed, wins over whatever the pointer passes on the way.
+    for (const auto& pair : pairs)
+    {
+        if (! pair.control->isVisible())
+            continue;
+
+        if (pair.control->isMouseButtonDown())
+            return *pair.item;
+
+        if (pair.knob != nullptr && smoothStep (pair.knob->fade.pressAmount) > 0.99f)
+            return *pair.item;
+    }
+
+    for (const auto& pair : pairs)
+        if (pair.control->isVisible() && pair.control->isMouseOver())
+            return *pair.item;
+
+    if (routeFan.isMouseOver() || routeFan.hasKeyboardFocus (false))
+    {
+        const auto name = bandEffectName (effect);
+
+        if (routeFan.getHoverPart() == RouteFan::centrePart)
+            return ReadoutItem { nullptr, name, {}, showingMore ? "main controls" : "more controls" };
+
+        return ReadoutItem { nullptr, name + " route", {},
+                             RouteFan::routeLabel (routeFan.getRoute()) + (routeFan.spreadWarning ? noSpreadSuffix() : juce::String()) };
+    }
+
+    return std::nullopt;
+}
+
+//==============================================================================
+void FxRow::layoutPage (std::vector<std::unique_ptr<Knob>>& knobs)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    if (knobs.size() == 2)
+    {
+        const int y = (h - knobSize) / 2;
+        knobs[0]->setBounds (4, y, knobSize, knobSize);
+        knobs[1]->setBounds (w - 32, y, knobSize, knobSize);
+        return;
+    }
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+        knobs[i]->setBounds (i < 2 ? 4 : w - 32, i % 2 == 0 ? 5 : 41, knobSize, knobSize);
+}
+
+void FxRow::resized()
+{
+    const int w = getWidth();
+    const int h = getHeight();
+
+    routeFan.setBounds ((w - fanSize) / 2, (h - fanSize) / 2, fanSize, fanSize);
+    layoutPage (mainKnobs);
+    layoutPage (moreKnobs);
+
+    if (modeSelector != nullptr)
+        modeSelector->setBounds (4, h / 2 - 8, selectorWidth, 28);
+    if (stepsSelector != nullptr)
+        stepsSelector->setBounds (w - 56, h / 2 - 8, selectorWidth, 28);
+
+    // Square top corners where the tabs sit on the row, rounded bottom corners.
+    background.clear();
+    background.addRoundedRectangle (0.5f, 0.0f, (float) std::max (w - 1, 0), std::max ((float) h - 0.5f, 0.0f),
+                                    6.0f, 6.0f, false, false, true, true);
+}
+
+void FxRow::drawKnobLabels (juce::Graphics& g, const std::vector<std::unique_ptr<Knob>>& knobs,
+                            const juce::StringArray& labels, juce::Colour textColour) const
+{
+    const auto fan = routeFan.getBounds();
+
+    for (size_t i = 0; i < knobs.size(); ++i)
+    {
+        const auto k = knobs[i]->getBounds();
+        const auto& label = labels[(int) i];
+        const bool rightSide = k.toFloat().getCentreX() > (float) getWidth() / 2.0f;
+
+        // The mix that silences the effect is marked.
+        g.setColour (mixAtZero && label == "MIX" ? palette::pre : textColour);
+
+        if (rightSide)
+            g.drawFittedText (label, fan.getRight() + 3, k.getY(), std::max (k.getX() - 3 - (fan.getRight() + 3), 0),
+                              k.getHeight(), juce::Justification::centredRight, 1, 0.85f);
+        else
+            g.drawFittedText (label, k.getRight() + 3, k.getY(), std::max (fan.getX() - 3 - (k.getRight() + 3), 0),
+                              k.getHeight(), juce::Justification::centredLeft, 1, 0.85f);
+    }
+}
+
+void FxRow::paint (juce::Graphics& g)
+{
+    if (active)
+    {
+        g.setColour (rowBase.interpolatedWith (colour, bodyAmount (mixAtZero, 0.035f, 0.07f)));
+        g.fillPath (background);
+        g.setColour (rowBase.interpolatedWith (colour, bodyAmount (mixAtZero, 0.25f, 0.45f)));
+    }
+    else
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x38));
+        g.fillPath (background);
+        g.setColour (offOutline);
+    }
+    g.strokePath (background, juce::PathStrokeType (1.0f));
+
+    const auto textColour = ! active ? palette::textDim : mixAtZero ? palette::textMuted : palette::text;
+    g.setFont (sansFont (10.0f, FontWeight::semiBold));
+
+    if (showingMore && moreKnobs.empty() && modeSelector != nullptr && stepsSelector != nullptr)
+    {
+        g.setColour (textColour);
+        for (const auto& [selector, text] : { std::pair<const Segmented*, const char*> { modeSelector.get(), "DOWN" },
+                                              std::pair<const Segmented*, const char*> { stepsSelector.get(), "STEPS" } })
+            g.drawText (text, juce::Rectangle<int> (selector->getX(), selector->getY() - 12, selectorWidth, 11),
+                        juce::Justification::centredLeft, false);
+        return;
+    }
+
+    if (showingMore && ! moreKnobs.empty())
+        drawKnobLabels (g, moreKnobs, moreLabels, textColour);
+    else
+        drawKnobLabels (g, mainKnobs, mainLabels, textColour);
+}
+}
