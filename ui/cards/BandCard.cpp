@@ -161,7 +161,8 @@ void BandCard::toggleEffect (int fx)
 //==============================================================================
 void BandCard::refresh (bool isAudible)
 {
-    readout.setIdleText (load (bypassValue) >= 0.5f ? "bypassed" : juce::String());
+    static const juce::String bypassedText ("bypassed");
+    readout.setIdleText (load (bypassValue) >= 0.5f ? bypassedText : juce::String());
 
     if (isAudible != audible)
     {

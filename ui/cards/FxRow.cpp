@@ -5,6 +5,8 @@
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
+#include <array>
+
 namespace vl::ui
 {
 namespace
@@ -259,26 +261,31 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
 {
     struct Pair
     {
-        const juce::Component* control;
-        const ReadoutItem* item;
-        const Knob* knob;
+        const juce::Component* control = nullptr;
+        const ReadoutItem* item = nullptr;
+        const Knob* knob = nullptr;
     };
 
-    std::vector<Pair> pairs;
-    pairs.reserve (10);
+    // At most four knobs a page and two selectors; asked every tick, so kept off the heap.
+    std::array<Pair, 10> pairs;
+    size_t count = 0;
+    const auto add = [&] (const juce::Component* control, const ReadoutItem* item, const Knob* knob)
+    {
+        if (control != nullptr && count < pairs.size())
+            pairs[count++] = { control, item, knob };
+    };
 
     for (size_t i = 0; i < mainKnobs.size(); ++i)
-        pairs.push_back ({ mainKnobs[i].get(), &mainItems[i], mainKnobs[i].get() });
+        add (mainKnobs[i].get(), &mainItems[i], mainKnobs[i].get());
     for (size_t i = 0; i < moreKnobs.size(); ++i)
-        pairs.push_back ({ moreKnobs[i].get(), &moreItems[i], moreKnobs[i].get() });
-    if (modeSelector != nullptr)
-        pairs.push_back ({ modeSelector.get(), &modeItem, nullptr });
-    if (stepsSelector != nullptr)
-        pairs.push_back ({ stepsSelector.get(), &stepsItem, nullptr });
+        add (moreKnobs[i].get(), &moreItems[i], moreKnobs[i].get());
+    add (modeSelector.get(), &modeItem, nullptr);
+    add (stepsSelector.get(), &stepsItem, nullptr);
 
     // A control held, or a knob just pressed, wins over whatever the pointer passes on the way.
-    for (const auto& pair : pairs)
+    for (size_t i = 0; i < count; ++i)
     {
+        const auto& pair = pairs[i];
         if (! pair.control->isVisible())
             continue;
 
@@ -289,9 +296,9 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
             return *pair.item;
     }
 
-    for (const auto& pair : pairs)
-        if (pair.control->isVisible() && pair.control->isMouseOver())
-            return *pair.item;
+    for (size_t i = 0; i < count; ++i)
+        if (pairs[i].control->isVisible() && pairs[i].control->isMouseOver())
+            return *pairs[i].item;
 
     if (routeFan.isMouseOver() || routeFan.hasKeyboardFocus (false))
     {
