@@ -9,7 +9,8 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : processorRef (processor),
+    : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      processorRef (processor),
       parameters (processor.parameters)
 {
     setTitle ("Vorlith");
@@ -102,6 +103,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 
     refresh();
 }
@@ -188,6 +190,8 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void VorlithContent::refresh()
 {
+    frequencyDisplay.updateFromProcessor();
+
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
@@ -231,6 +235,7 @@ void VorlithContent::setSelectedBand (int band)
 {
     selectedBand = juce::jlimit (0, 3, band);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 }
 
 void VorlithContent::setShownBandEffect (int effectIndex)
