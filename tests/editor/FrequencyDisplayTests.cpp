@@ -298,6 +298,7 @@ TEST_F (FrequencyDisplayTest, BandButtonsSwitchTheirParametersInOneGesture)
     display->hoverTest = [] { return true; };
     ticksFor (300.0);
     ASSERT_TRUE (buttonsShown (2));
+    savePng (snapshot (*display), "band-display-hovered.png");
 
     ParameterRecorder recorder (parameter ("Band Solo 3"));
     driver->click (driver->pointIn (*display->soloButtons[2], { 10.0f, 9.0f }));
@@ -523,4 +524,23 @@ TEST_F (DisplayInEditorTest, TheMonoHighlightShowsBothMonoBelowMarkers)
     EXPECT_FLOAT_EQ (display.monoFade, 0.0f);
     EXPECT_EQ (pixel (grab ("editor-band-display-mono-gone.png"), inEditor (spreadX - 30.0f, 90.0f)),
                pixel (before, inEditor (spreadX - 30.0f, 90.0f)));
+}
+
+TEST_F (DisplayInEditorTest, CtrlKeysOverAFocusedHandleReachTheEditorsUndo)
+{
+    PeerDriver driver (*editor);
+    auto& handle = *content->frequencyDisplay.splitHandles[1];
+    handle.grabKeyboardFocus();
+    ASSERT_TRUE (handle.hasKeyboardFocus (false));
+
+    // An arrow moves the split; Ctrl+Z then undoes it from over the same handle.
+    EXPECT_TRUE (driver.key (juce::KeyPress (juce::KeyPress::rightKey)));
+    EXPECT_EQ (text ("Freq 2"), "149");
+
+    EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
+    EXPECT_EQ (text ("Freq 2"), "145");
+
+    // Ctrl with an arrow is left alone.
+    EXPECT_FALSE (driver.key (juce::KeyPress (juce::KeyPress::rightKey, juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (text ("Freq 2"), "145");
 }

@@ -281,7 +281,11 @@ void FrequencyDisplay::updateFromProcessor()
 
 void FrequencyDisplay::setSelectedBand (int band)
 {
-    selectedBand = juce::jlimit (0, 3, band);
+    const int clamped = juce::jlimit (0, 3, band);
+    if (clamped == selectedBand)
+        return;
+
+    selectedBand = clamped;
     repaint();
 }
 

@@ -34,6 +34,8 @@ bool SpectrumAnalyser::update (const PlotArea& plot, double sampleRate)
     const float plotW = plot.plotWidth();
     const float logRange = std::log (plot.maxHz / plot.minHz);
     const float binHz = (float) (sampleRate > 0.0 ? sampleRate : 48000.0) / (float) fftSize;
+    // A plot without width has no frequency axis to read the spectrum along.
+    const bool canMap = plotW > 0.0f && logRange > 0.0f && std::isfinite (logRange);
     const auto frequencyAt = [&] (float x) { return plot.minHz * std::exp ((x - plot.left) / plotW * logRange); };
 
     bool moved = false;
@@ -42,7 +44,7 @@ bool SpectrumAnalyser::update (const PlotArea& plot, double sampleRate)
     {
         float target = floorDb;
 
-        if (fresh)
+        if (fresh && canMap)
         {
             const float x = plot.left + 2.0f * (float) c;
             const float centre = frequencyAt (x);
