@@ -192,7 +192,7 @@ TEST_F (SpectrumAnalyserTest, SilenceSettlesAtTheFloorAndStopsReportingChanges)
 
     EXPECT_FALSE (analyser.hasVisibleColumns());
     EXPECT_FALSE (analyser.update (plot, kRate));
-    EXPECT_TRUE (analyser.createPath (plot, false).isEmpty() == false);   // a flat line on the bottom edge
+    EXPECT_FALSE (analyser.createPath (plot, false).isEmpty());   // a flat line on the bottom edge
 }
 
 TEST_F (SpectrumAnalyserTest, ACopyAcrossTheWrapOfTheWritePositionIsContinuous)
