@@ -9,7 +9,8 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : processorRef (processor),
+    : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
 {
@@ -103,6 +104,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 
     refresh();
 }
@@ -189,6 +191,8 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void VorlithContent::refresh()
 {
+    frequencyDisplay.updateFromProcessor();
+
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
@@ -232,6 +236,7 @@ void VorlithContent::setSelectedBand (int band)
 {
     selectedBand = juce::jlimit (0, 3, band);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 }
 
 void VorlithContent::setShownBandEffect (int effectIndex)

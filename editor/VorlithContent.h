@@ -3,6 +3,7 @@
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
 #include "ui/controls/InputOutputLink.h"
+#include "ui/displays/FrequencyDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,7 +52,7 @@ public:
     /** The logo's click zone, edges included. */
     static bool isInLogoZone (juce::Point<int> p) { return p.x >= 124 && p.x <= 207 && p.y >= 10 && p.y <= 41; }
 
-    CardSlot frequencyDisplay { "Band display" };
+    vl::ui::FrequencyDisplay frequencyDisplay;
     juce::TextButton bypassButton { "BYPASS" };
     NoKeyTextButton optionsButton;
     IconButton undoButton { IconButton::undo }, redoButton { IconButton::redo };
