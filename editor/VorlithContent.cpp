@@ -9,7 +9,8 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : processorRef (processor),
+    : crossoverTags (processor.parameters),
+      processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
 {
@@ -164,6 +165,7 @@ void VorlithContent::resized()
     masterCard.setBounds (836, 314, 188, 258);
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
+    crossoverTags.layoutTags();
 }
 
 //==============================================================================
@@ -201,6 +203,9 @@ void VorlithContent::refresh()
     }
 
     updateUndoRedoButtons();
+
+    // A tag's width follows its text as the frequency changes.
+    crossoverTags.layoutTags();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)
