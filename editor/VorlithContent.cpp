@@ -10,6 +10,7 @@ using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
     : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
@@ -166,6 +167,7 @@ void VorlithContent::resized()
     masterCard.setBounds (836, 314, 188, 258);
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
+    crossoverTags.layoutTags();
 }
 
 //==============================================================================
@@ -205,6 +207,9 @@ void VorlithContent::refresh()
     }
 
     updateUndoRedoButtons();
+
+    // A tag's width follows its text as the frequency changes.
+    crossoverTags.layoutTags();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)

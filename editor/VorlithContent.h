@@ -2,6 +2,7 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "editor/CrossoverTags.h"
 #include "ui/controls/InputOutputLink.h"
 #include "ui/displays/FrequencyDisplay.h"
 
@@ -64,7 +65,7 @@ public:
     std::array<std::unique_ptr<CardSlot>, 4> bandCards;
     CardSlot masterCard { "Master" };
     CardSlot monoCard { "Mono" };
-    CardSlot crossoverTags { "Crossovers" };
+    CrossoverTags crossoverTags;
 
     /** Whether the limiter's over indicator is lit. */
     bool overLit = false;
