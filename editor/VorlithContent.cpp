@@ -10,7 +10,9 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : processorRef (processor),
+    : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      crossoverTags (processor.parameters),
+      processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
 {
@@ -109,6 +111,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 
     refresh();
 }
@@ -170,6 +173,7 @@ void VorlithContent::resized()
     masterCard.setBounds (836, 314, 188, 258);
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
+    crossoverTags.layoutTags();
 }
 
 //==============================================================================
@@ -195,6 +199,8 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void VorlithContent::refresh()
 {
+    frequencyDisplay.updateFromProcessor();
+
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
     {
@@ -221,6 +227,9 @@ void VorlithContent::refresh()
 
     for (int band = 0; band < kNumBands; ++band)
         bandCards[(size_t) band]->refresh (anySolo ? isOn (kBandSolo1 + band) : ! isOn (kBandMute1 + band));
+
+    // A tag's width follows its text as the frequency changes.
+    crossoverTags.layoutTags();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)
@@ -256,6 +265,7 @@ void VorlithContent::setSelectedBand (int band)
 {
     selectedBand = juce::jlimit (0, 3, band);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 }
 
 void VorlithContent::setShownBandEffect (int effectIndex)
