@@ -11,6 +11,9 @@ using namespace vl::ui;
 NoKeyTextButton::NoKeyTextButton()
 {
     setWantsKeyboardFocus (false);
+
+    // Otherwise a click hands the focus on to the first focusable control of the content.
+    setMouseClickGrabsKeyboardFocus (false);
 }
 
 //==============================================================================

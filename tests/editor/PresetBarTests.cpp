@@ -144,6 +144,26 @@ TEST_F (PresetBarTest, PreviousLoadsInitAndOneCtrlZReturnsToBasic)
     closeEditor (editor);
 }
 
+TEST_F (PresetBarTest, ClicksOnTheBarLeaveTheKeyboardFocusWhereItWas)
+{
+    auto editor = openEditor();
+    PeerDriver driver (*editor);
+    auto& content = *editor->getContent();
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+
+    for (auto* button : { static_cast<juce::Button*> (&content.previousPresetButton), static_cast<juce::Button*> (&content.nextPresetButton),
+                          static_cast<juce::Button*> (&content.undoButton), static_cast<juce::Button*> (&content.optionsButton) })
+    {
+        driver.pause();
+        driver.click (driver.pointIn (*button, { 10, 10 }));
+        EXPECT_TRUE (editor->hasKeyboardFocus (false)) << button->getTitle();
+        EXPECT_FALSE (content.bypassButton.hasKeyboardFocus (false)) << button->getTitle();
+    }
+
+    closeEditor (editor);
+}
+
 TEST_F (PresetBarTest, SavingTrimsTheNameAndShowsItsPosition)
 {
     auto editor = openEditor();

@@ -141,6 +141,106 @@ namespace
    #endif
 }
 
+namespace
+{
+    float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float brightest = 0.0f;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+        return brightest;
+    }
+
+    bool isPlain (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (image.getPixelAt (x, y) != colour)
+                    return false;
+        return true;
+    }
+
+    bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    }
+
+    std::vector<float> parameterValues (juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+        for (auto* parameter : instance.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+   #if JUCE_WINDOWS
+    /** A left click as the user makes it, at a point of the host window. */
+    void clickInWindow (juce::Component& window, juce::Point<int> local)
+    {
+        const auto screen = window.localPointToGlobal (local);
+        SetCursorPos (screen.x, screen.y);
+        host::pumpMessages (50);
+
+        INPUT inputs[2] {};
+        inputs[0].type = inputs[1].type = INPUT_MOUSE;
+        inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput (1, &inputs[0], sizeof (INPUT));
+        host::pumpMessages (50);
+        SendInput (1, &inputs[1], sizeof (INPUT));
+    }
+   #else
+    /** A left click as the X server delivers it, at a point of the host window: the pointer moves
+        there and the innermost window under it, the plug-in's own, gets the press and the release. */
+    void clickInWindow (juce::Component& window, juce::Point<int> local)
+    {
+        const auto screen = window.localPointToGlobal (local);
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        const auto root = DefaultRootWindow (display);
+        XWarpPointer (display, 0, root, 0, 0, 0, 0, screen.x, screen.y);
+        XSync (display, False);
+        host::pumpMessages (100);
+
+        ::Window target = root, child = 0, rootReturn = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+
+        while (XQueryPointer (display, target, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) && child != 0)
+            target = child;
+
+        for (const bool press : { true, false })
+        {
+            XEvent event {};
+            event.xbutton.type = press ? ButtonPress : ButtonRelease;
+            event.xbutton.display = display;
+            event.xbutton.window = target;
+            event.xbutton.root = root;
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.x_root = rootX;
+            event.xbutton.y_root = rootY;
+            event.xbutton.state = press ? 0 : Button1Mask;
+            event.xbutton.button = Button1;
+            event.xbutton.same_screen = True;
+            XSendEvent (display, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+            XSync (display, False);
+            host::pumpMessages (60);
+        }
+
+        XCloseDisplay (display);
+    }
+   #endif
+}
+
 TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
 {
     auto instance = host::load();
@@ -166,6 +266,66 @@ TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
     EXPECT_EQ (image.getPixelAt (774, 30), juce::Colour (0xff0d1015));
     EXPECT_EQ (image.getPixelAt (774, 51), juce::Colour (0xff1e2530));
     EXPECT_EQ (image.getPixelAt (1038, 310), juce::Colour (0xff12161d));
+
+    // The preset bar: the name field, the new instance's "Basic" in bright text and its position in
+    // muted text, the step triangles and the lock button's open padlock.
+    EXPECT_EQ (image.getPixelAt (540, 14), juce::Colour (0xff151a22));
+    EXPECT_GT (brightestIn (image, { 366, 18, 30, 16 }), 0.85f);
+    EXPECT_GT (brightestIn (image, { 680, 18, 38, 16 }), 0.55f);
+    EXPECT_LT (brightestIn (image, { 680, 18, 38, 16 }), 0.8f);
+    EXPECT_EQ (image.getPixelAt (335, 26), juce::Colour (0xffc9d1dc));
+    EXPECT_EQ (image.getPixelAt (749, 26), juce::Colour (0xffc9d1dc));
+    EXPECT_EQ (image.getPixelAt (279, 28), juce::Colour (0xffc9d1dc));
+    closeWindow (*instance, window);
+}
+
+TEST (HostEditor, APresetStepClickedInTheHostWindowLoadsAndTheLabelFollowsTheState)
+{
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (300);
+
+    const juce::Rectangle<int> nameArea { 366, 16, 200, 20 }, positionArea { 660, 16, 60, 20 };
+    const auto basicImage = grabWindow (*window);
+    ASSERT_TRUE (basicImage.isValid());
+    EXPECT_FALSE (isPlain (basicImage, positionArea, juce::Colour (0xff151a22)));
+
+    juce::MemoryBlock basicState;
+    instance->getStateInformation (basicState);
+    const auto basicValues = parameterValues (*instance);
+
+    // A real click on the next-preset button: "Hard Edge", third in the list, is loaded.
+    clickInWindow (*window, { 749, 26 });
+    host::pumpMessages (300);
+    EXPECT_NE (parameterValues (*instance), basicValues);
+
+    const auto nextImage = grabWindow (*window);
+    EXPECT_TRUE (differs (basicImage, nextImage, nameArea));
+    EXPECT_TRUE (differs (basicImage, nextImage, positionArea));
+    EXPECT_FALSE (isPlain (nextImage, positionArea, juce::Colour (0xff151a22)));
+
+    // The host restores a state: the values come back and the name field reads "Preset" without a position.
+    instance->setStateInformation (basicState.getData(), (int) basicState.getSize());
+    host::pumpMessages (300);
+    EXPECT_EQ (parameterValues (*instance), basicValues);
+
+    const auto restoredImage = grabWindow (*window);
+    EXPECT_TRUE (isPlain (restoredImage, positionArea, juce::Colour (0xff151a22)));
+    EXPECT_TRUE (differs (basicImage, restoredImage, nameArea));
+    EXPECT_TRUE (differs (nextImage, restoredImage, nameArea));
+    EXPECT_GT (brightestIn (restoredImage, { 366, 18, 30, 16 }), 0.85f);
+
+    const auto file = juce::File (VORLITH_TEST_OUTPUT_DIR).getChildFile ("host-preset-restored.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        juce::PNGImageFormat().writeImageToStream (restoredImage, stream);
+    }
+
     closeWindow (*instance, window);
 }
 
