@@ -27,17 +27,26 @@ namespace testing_support
         return nullptr;
     }
 
-    void clickInMenu (juce::Component& menuWindow, juce::Point<float> local)
+    bool clickInMenu (juce::Component& menuWindow, juce::Point<float> local)
     {
-        PeerDriver driver (menuWindow);
+        juce::Component::SafePointer<juce::Component> window (&menuWindow);
         moveScreenPointer (menuWindow.localPointToGlobal (local).roundToInt());
-        driver.move (local);
+        PeerDriver (menuWindow).move (local);
         pumpMessages (120);     // the menu's own timer highlights the item under the pointer
 
+        if (window == nullptr)
+            return false;
+
+        PeerDriver driver (*window);
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withFlags (juce::ModifierKeys::leftButtonModifier);
         driver.press (local);
         pumpMessages (60);
         juce::ModifierKeys::currentModifiers = juce::ModifierKeys::currentModifiers.withoutMouseButtons();
+
+        if (window == nullptr)
+            return false;
+
         driver.release (local);
+        return true;
     }
 }

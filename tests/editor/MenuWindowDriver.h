@@ -14,6 +14,8 @@ namespace testing_support
     /** The open popup menu window on the desktop, or nullptr. */
     juce::Component* findMenuWindow();
 
-    /** Moves to a point of a menu window, waits for the menu to follow, then presses and releases. */
-    void clickInMenu (juce::Component& menuWindow, juce::Point<float> local);
+    /** Moves to a point of a menu window, waits for the menu to follow, then presses and releases.
+        False when the menu went away before the click was complete. A menu stays open only while
+        the plug-in's windows keep the focus: give the editor the keyboard focus first. */
+    bool clickInMenu (juce::Component& menuWindow, juce::Point<float> local);
 }

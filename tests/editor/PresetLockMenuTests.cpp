@@ -144,12 +144,13 @@ TEST_F (LockMenuTest, HoldsARowPerGroupAndTwoPairs)
     closeEditor (editor);
 }
 
-TEST_F (LockMenuTest, ARowClickedInTheOpenMenuTogglesItsLockOnceAndTheMenuStays)
+TEST_F (LockMenuTest, ARowClickedInAnOpenMenuTogglesItsLockOnceAndTheMenuStays)
 {
     auto editor = openEditor();
     PeerDriver driver (*editor);
     auto& content = *editor->getContent();
     HostReports reports (processor);
+    editor->grabKeyboardFocus();
 
     driver.click (driver.pointIn (content.lockMenuButton, { 24, 15 }));
     pumpMessages (50);
@@ -168,7 +169,8 @@ TEST_F (LockMenuTest, ARowClickedInTheOpenMenuTogglesItsLockOnceAndTheMenuStays)
     EXPECT_FALSE (everything->right.isEnabled());
 
     pumpMessages (300);
-    testing_support::clickInMenu (*window, window->getLocalPoint (row, row->getLocalBounds().getCentre().toFloat()));
+    ASSERT_EQ (testing_support::findMenuWindow(), window);
+    ASSERT_TRUE (testing_support::clickInMenu (*window, window->getLocalPoint (row, row->getLocalBounds().getCentre().toFloat())));
     pumpMessages (100);
 
     EXPECT_EQ (processor.presetLocks.load(), 16);
