@@ -52,13 +52,22 @@ TEST_F (BandCardTest, BuildsFourCardsInTheirPlaces)
         EXPECT_FALSE (c.reverbRow.isVisible());
     }
 
-    const auto& c = card (1);
+    auto& c = card (1);
     EXPECT_EQ (c.muteToggle.getBounds(), juce::Rectangle<int> (149, 8, 18, 18));
     EXPECT_EQ (c.dial.getBounds(), juce::Rectangle<int> (15, 27, 70, 70));
     EXPECT_EQ (c.tabs.getBounds(), juce::Rectangle<int> (8, 106, 181, 15));
     EXPECT_EQ (c.chorusRow.getBounds(), juce::Rectangle<int> (8, 120, 181, 74));
     EXPECT_EQ (c.radar.getBounds(), juce::Rectangle<int> (24, 200, 149, 74));
     EXPECT_EQ (c.spreadField.getBounds(), juce::Rectangle<int> (101, 278, 88, 20));
+
+    // Help texts by title, unless the card gave a tooltip of its own.
+    EXPECT_TRUE (c.soloToggle.getTooltip().startsWith ("Solo band 2: play only the soloed bands"));
+    EXPECT_TRUE (c.radar.getTooltip().startsWith ("Band 2 stereo: the centre fan is Width"));
+    EXPECT_TRUE (c.readout.getTooltip().startsWith ("The control you last touched"));
+    EXPECT_TRUE (c.bypassToggle.getTooltip().startsWith ("Bypass: this band passes clean"));
+    EXPECT_TRUE (c.dial.getTooltip().startsWith ("Band 2: the outer ring is Drive"));
+    EXPECT_TRUE (c.tabs.getTooltip().startsWith ("Click a tab to show that effect on every band"));
+    EXPECT_EQ (c.crushRow.mainKnobs[0]->getTooltip(), "Resolution: fewer bits, coarser steps");
 
     // The dial reads the range the editor shows, through the content.
     processor.levelViewDb = 24;
@@ -421,26 +430,38 @@ TEST_F (BandCardTest, ControlsClosedMidDragEndTheirGestures)
     }
 }
 
-TEST_F (BandCardTest, ALockedBandFramesItsEffects)
+TEST_F (BandCardTest, TheLockButtonFlipsItsBandsBitAndFramesTheEffects)
 {
     auto& c = card (1);
-    const auto frameX = 6;
-    const int frameY = 150;
+    const int frameX = 6, frameY = 150;
 
     const auto unlocked = testing_support::snapshot (c).getPixelAt (frameX, frameY);
     EXPECT_FALSE (c.lockButton.lastLocked);
+    EXPECT_EQ (content().lockMenuButton.shownLockCount, 0);
 
-    processor.presetLocks = 1 << 4;
-    tick();
+    // A click on band 2's lock sets bit 4 only, and the card and the lock count follow at once.
+    click (at (c.lockButton, { 8.0f, 8.0f }));
+    EXPECT_EQ (processor.presetLocks.load(), 1 << 4);
     EXPECT_TRUE (c.lockButton.lastLocked);
     EXPECT_FALSE (card (0).lockButton.lastLocked);
     EXPECT_EQ (c.lockButton.getTitle(), "Unlock band 2's effects");
+    EXPECT_EQ (content().lockMenuButton.shownLockCount, 1);
 
     const auto image = testing_support::snapshot (c);
     testing_support::savePng (image, "band-card-locked.png");
     const auto locked = image.getPixelAt (frameX, frameY);
     EXPECT_GT (locked.getRed() - locked.getBlue(), unlocked.getRed() - unlocked.getBlue() + 30);
     EXPECT_TRUE (testing_support::closeColour (locked, unlocked.overlaidWith (palette::lock.withAlpha ((juce::uint8) 0x73))));
+
+    // A lock set elsewhere (the lock menu, a preset) shows on the next tick.
+    processor.presetLocks = (1 << 4) | (1 << 6);
+    tick();
+    EXPECT_TRUE (card (3).lockButton.lastLocked);
+
+    click (at (c.lockButton, { 8.0f, 8.0f }));
+    EXPECT_EQ (processor.presetLocks.load(), 1 << 6);
+    EXPECT_FALSE (c.lockButton.lastLocked);
+    EXPECT_TRUE (testing_support::closeColour (testing_support::snapshot (c).getPixelAt (frameX, frameY), unlocked));
 }
 
 TEST_F (BandCardTest, EditorScreenshotsShowTheFourCards)
