@@ -44,25 +44,32 @@ namespace
         VorlithContent* content = nullptr;
     };
 
-    /** Counts the paints of the area it covers; it takes no clicks. */
-    struct PaintSpy : juce::Component
+    /** Counts the repaints a component asks for, its children's included, whatever the window
+        does. It sits in the component as its cached image, which JUCE tells of every repaint
+        request; the component is not drawn meanwhile. */
+    struct RepaintRecorder
     {
-        explicit PaintSpy (juce::Component& over)
+        explicit RepaintRecorder (juce::Component& c) : component (c)
         {
-            setInterceptsMouseClicks (false, false);
-            over.addAndMakeVisible (this);
-            setBounds (over.getLocalBounds());
+            component.setCachedComponentImage (new Hook (*this));
+            requests = 0;
         }
 
-        ~PaintSpy() override
+        ~RepaintRecorder() { component.setCachedComponentImage (nullptr); }
+
+        struct Hook : juce::CachedComponentImage
         {
-            if (auto* parent = getParentComponent())
-                parent->removeChildComponent (this);
-        }
+            explicit Hook (RepaintRecorder& r) : recorder (r) {}
+            void paint (juce::Graphics&) override {}
+            bool invalidateAll() override { ++recorder.requests; return true; }
+            bool invalidate (const juce::Rectangle<int>&) override { ++recorder.requests; return true; }
+            void releaseResources() override {}
 
-        void paint (juce::Graphics&) override { ++paints; }
+            RepaintRecorder& recorder;
+        };
 
-        int paints = 0;
+        juce::Component& component;
+        int requests = 0;
     };
 
     /** A colour drawn at an alpha over a background, as the renderer blends it. */
@@ -242,8 +249,8 @@ TEST_F (MasterCardTest, TheShownEffectsRowIsHighlightedInItsColour)
 
     const auto check = [&] (int shown, juce::Colour colour, const juce::String& name)
     {
-        const auto image = snapshot (m);
-        savePng (snapshot (m, 2.0f), "master-card-" + name + ".png");
+        const auto image = snapshot (card());
+        savePng (snapshot (card(), 2.0f), "master-card-" + name + ".png");
 
         for (int row = 0; row < 3; ++row)
         {
@@ -330,54 +337,28 @@ TEST_F (MasterCardTest, LockedGroupsAreOutlinedInAmber)
 TEST_F (MasterCardTest, RefreshRepaintsTheCardOnlyOnChanges)
 {
     auto& m = card();
-    PeerDriver driver (*editor);
-    driver.move ({ 500.0f, 30.0f });    // away from the card, so no hover fade runs there
     juce::uint32 now = 9000000;
     content->millisecondCounter = [&now] { return now; };
     m.inputMeter.clock = m.outputMeter.clock = [&now] { return now; };
 
-    // Ticks on the test's clock; the editor's own timer ticks in between see no time pass.
     const auto ticks = [&] (int count)
     {
         for (int i = 0; i < count; ++i)
         {
             now += 33;
             content->refresh();
-            pumpMessages (35);
         }
     };
 
     ticks (5);
-    PaintSpy whole (m), lampArea (m.limiterToggle), inputBars (m.inputMeter);
+    RepaintRecorder whole (m), lamp (m.limiterToggle), inputBars (m.inputMeter);
+    whole.requests = 0;    // the children's recorders announced themselves
 
-    // Lets earlier repaints (the window's first paint, the spies' own) land, then starts counting.
-    const auto settle = [&]
-    {
-        for (int slice = 0; slice < 50; ++slice)
-        {
-            const int before = whole.paints;
-            pumpMessages (60);
-            if (whole.paints == before && whole.paints > 0)
-                break;
-        }
-        whole.paints = lampArea.paints = inputBars.paints = 0;
-    };
-
-    settle();
-
-    // Waits until the spy has painted; false when nothing came within two seconds.
-    const auto paintedSoon = [] (PaintSpy& spy)
-    {
-        for (int slice = 0; slice < 40 && spy.paints == 0; ++slice)
-            pumpMessages (50);
-        return spy.paints > 0;
-    };
-
-    // Silent feeds, settled meters, no clip: nothing on the card repaints.
+    // Silent feeds, settled meters, no clip, no lock change: nothing on the card repaints.
     ticks (10);
-    EXPECT_EQ (whole.paints, 0);
+    EXPECT_EQ (whole.requests, 0);
 
-    // A processed block lights the input meter on the next tick.
+    // A processed block moves the meters on the next tick, and only them.
     processor.prepareToPlay (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     buffer.clear();
@@ -387,35 +368,45 @@ TEST_F (MasterCardTest, RefreshRepaintsTheCardOnlyOnChanges)
     processor.processBlock (buffer, midi);
     ticks (1);
     EXPECT_NEAR (m.inputMeter.leftDb, 20.0f * std::log10 (0.9f), 1e-4f);
-    EXPECT_TRUE (paintedSoon (inputBars));
-    EXPECT_EQ (lampArea.paints, 0);
+    EXPECT_EQ (inputBars.requests, 1);
+    EXPECT_EQ (lamp.requests, 0);
 
     // Fallen to the floor within 2.25 s, then settled again.
-    for (int i = 0; i < 70; ++i)
-    {
-        now += 33;
-        content->refresh();
-    }
+    ticks (70);
     EXPECT_EQ (m.inputMeter.leftDb, -54.0f);
     EXPECT_EQ (m.outputMeter.leftDb, -54.0f);
-    ticks (1);
-    settle();
+    whole.requests = inputBars.requests = 0;
     ticks (5);
-    EXPECT_EQ (whole.paints, 0);
+    EXPECT_EQ (whole.requests, 0);
 
     // A clip repaints the limiter on the tick that sees it, and once more when the lamp goes dark.
     processor.outputClipped = true;
     ticks (1);
     EXPECT_TRUE (m.limiterToggle.lamp);
-    EXPECT_TRUE (paintedSoon (lampArea));
-    EXPECT_EQ (inputBars.paints, 0);
-    settle();
+    EXPECT_EQ (lamp.requests, 1);
+    EXPECT_EQ (inputBars.requests, 0);
     ticks (9);    // 297 ms after the clip: still lit
     EXPECT_TRUE (m.limiterToggle.lamp);
-    EXPECT_EQ (lampArea.paints, 0);
+    EXPECT_EQ (lamp.requests, 1);
     ticks (1);
     EXPECT_FALSE (m.limiterToggle.lamp);
-    EXPECT_TRUE (paintedSoon (lampArea));
+    EXPECT_EQ (lamp.requests, 2);
+
+    // A lock changed elsewhere (a preset-lock menu, a host's state) repaints the card once.
+    whole.requests = 0;
+    processor.setPresetLocks (1 << lockOutput);
+    ticks (3);
+    EXPECT_TRUE (m.outputLock.lastLocked);
+    EXPECT_GT (whole.requests, 0);
+    whole.requests = 0;
+    ticks (3);
+    EXPECT_EQ (whole.requests, 0);
+
+    // The shown effect repaints the card only when it changes.
+    content->setShownBandEffect (0);
+    EXPECT_EQ (whole.requests, 0);
+    content->setShownBandEffect (1);
+    EXPECT_GT (whole.requests, 0);
 }
 
 //==============================================================================
