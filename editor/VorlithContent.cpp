@@ -10,7 +10,9 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : masterCard (processor.parameters),
+    : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      masterCard (processor.parameters),
+      crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
@@ -110,6 +112,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 
     refresh();
 }
@@ -171,6 +174,7 @@ void VorlithContent::resized()
     masterCard.setBounds (836, 314, 188, 258);
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
+    crossoverTags.layoutTags();
 }
 
 //==============================================================================
@@ -196,6 +200,8 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void VorlithContent::refresh()
 {
+    frequencyDisplay.updateFromProcessor();
+
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
@@ -208,6 +214,9 @@ void VorlithContent::refresh()
     }
 
     updateUndoRedoButtons();
+
+    // A tag's width follows its text as the frequency changes.
+    crossoverTags.layoutTags();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)
@@ -252,6 +261,7 @@ void VorlithContent::setSelectedBand (int band)
 {
     selectedBand = juce::jlimit (0, 3, band);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 }
 
 void VorlithContent::setShownBandEffect (int effectIndex)

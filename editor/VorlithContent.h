@@ -2,8 +2,10 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "editor/CrossoverTags.h"
 #include "ui/cards/MasterCard.h"
 #include "ui/controls/InputOutputLink.h"
+#include "ui/displays/FrequencyDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,7 +54,7 @@ public:
     /** The logo's click zone, edges included. */
     static bool isInLogoZone (juce::Point<int> p) { return p.x >= 124 && p.x <= 207 && p.y >= 10 && p.y <= 41; }
 
-    CardSlot frequencyDisplay { "Band display" };
+    vl::ui::FrequencyDisplay frequencyDisplay;
     juce::TextButton bypassButton { "BYPASS" };
     NoKeyTextButton optionsButton;
     IconButton undoButton { IconButton::undo }, redoButton { IconButton::redo };
@@ -64,7 +66,7 @@ public:
     std::array<std::unique_ptr<CardSlot>, 4> bandCards;
     vl::ui::MasterCard masterCard;
     CardSlot monoCard { "Mono" };
-    CardSlot crossoverTags { "Crossovers" };
+    CrossoverTags crossoverTags;
 
     /** The millisecond counter the over indicator's hold is measured on; tests put their own here. */
     std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
