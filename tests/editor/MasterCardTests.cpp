@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "core/NonParameterSettings.h"
+#include "editor/HelpTexts.h"
 #include "editor/VorlithContent.h"
 #include "ui/cards/MasterCard.h"
 
@@ -331,6 +332,71 @@ TEST_F (MasterCardTest, LockedGroupsAreOutlinedInAmber)
     const auto cleared = snapshot (m);
     for (const auto p : { juce::Point<int> (60, 86), { 40, 65 }, { 60, 120 }, { 60, 179 } })
         EXPECT_TRUE (near (cleared.getPixelAt (p.x, p.y), unlocked.getPixelAt (p.x, p.y), 0)) << p.toString();
+}
+
+//==============================================================================
+TEST_F (MasterCardTest, ALockClickFlipsOnlyItsGroup)
+{
+    auto& m = card();
+    PeerDriver driver (*editor);
+    pumpMessages (100);
+    const auto unlocked = snapshot (m);
+
+    struct Case
+    {
+        vl::ui::LockButton* lock;
+        int bit;
+        juce::Point<int> outline;    // a pixel of the card's outline for the group
+    };
+
+    for (const auto& c : { Case { &m.inputLock, lockInput, { 60, 86 } },
+                           Case { &m.outputLock, lockOutput, { 122, 86 } },
+                           Case { &m.effectsLock, lockMasterFx, { 60, 120 } } })
+    {
+        driver.pause();
+        driver.click (centreOf (driver, *c.lock));
+        EXPECT_EQ (processor.presetLocks.load(), 1 << c.bit) << c.lock->group;
+        EXPECT_EQ (content->lockMenuButton.shownLockCount, 1);
+        EXPECT_EQ (c.lock->getTitle(), "Unlock " + c.lock->group);
+
+        const auto image = snapshot (m);
+        const auto p = c.outline;
+        EXPECT_TRUE (near (image.getPixelAt (p.x, p.y), over (unlocked.getPixelAt (p.x, p.y), palette::lock, 0x73))) << c.lock->group;
+
+        driver.pause();
+        driver.click (centreOf (driver, *c.lock));
+        EXPECT_EQ (processor.presetLocks.load(), 0) << c.lock->group;
+        EXPECT_EQ (content->lockMenuButton.shownLockCount, 0);
+        EXPECT_EQ (c.lock->getTitle(), "Lock " + c.lock->group);
+        EXPECT_TRUE (near (snapshot (m).getPixelAt (p.x, p.y), unlocked.getPixelAt (p.x, p.y), 0)) << c.lock->group;
+    }
+
+    // Locks are settings, not parameter edits: nothing to undo.
+    EXPECT_FALSE (processor.editHistory.canUndo());
+}
+
+//==============================================================================
+TEST_F (MasterCardTest, ControlsWithoutTooltipsOfTheirOwnGetTheHelpTextOfTheirTitle)
+{
+    auto& m = card();
+
+    for (auto* knob : { &m.inputGainKnob, &m.outputGainKnob, &m.satMixKnob, &m.spreadAmountKnob, &m.mixKnob,
+                        &m.crushAmountKnob, &m.chorusAmountKnob, &m.reverbAmountKnob })
+    {
+        EXPECT_TRUE (helpTextFor (knob->getTitle()).isNotEmpty()) << knob->getTitle();
+        EXPECT_EQ (knob->getTooltip(), helpTextFor (knob->getTitle()));
+    }
+
+    EXPECT_EQ (m.inputGainKnob.getTooltip(), "Input: how hot the signal goes into everything (more Input, more saturation)");
+    EXPECT_EQ (m.mixKnob.getTooltip(),
+               "Mix: your dry input against the processed sound. The dry passes the same crossovers, so nothing smears");
+
+    // The card's own tooltips stay; the gain fields have no entry and show none.
+    EXPECT_EQ (m.mixField.getTooltip(),
+               "Mix: dry / wet of the whole plugin. 0 % still passes through the crossover, so its phase character remains.");
+    EXPECT_EQ (m.limiterToggle.getTooltip(), "Hard-limits the output to 0 dBFS (+/-1.0). Switch off for unlimited output.");
+    EXPECT_EQ (m.inputLock.getTooltip(), "Lock Input: kept as it is when you change presets");
+    EXPECT_TRUE (m.inputGainField.getTooltip().isEmpty());
 }
 
 //==============================================================================
