@@ -15,6 +15,7 @@ using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
     : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      masterCard (processor.parameters),
       crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
@@ -105,6 +106,14 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
         addAndMakeVisible (card);
     }
 
+    // The lock states of the master card's three groups: "Input", "Output", the master effects.
+    masterCard.inputLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockInput)) != 0; };
+    masterCard.outputLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockOutput)) != 0; };
+    masterCard.effectsLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockMasterFx)) != 0; };
+    masterCard.inputLock.toggle = [this] { togglePresetLock (lockInput); };
+    masterCard.outputLock.toggle = [this] { togglePresetLock (lockOutput); };
+    masterCard.effectsLock.toggle = [this] { togglePresetLock (lockMasterFx); };
+
     addAndMakeVisible (masterCard);
     addAndMakeVisible (monoCard);
     addChildComponent (crossoverTags);
@@ -158,7 +167,7 @@ void VorlithContent::paint (juce::Graphics& g)
     drawMakerLogo (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
 
     drawCardShadow (g, displayPanelArea());
-    for (auto* card : { &saturationCard, &filterCard, &masterCard, &monoCard })
+    for (auto* card : std::initializer_list<juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
         drawCardShadow (g, card->getBounds().toFloat());
     for (int band = 0; band < 4; ++band)
         drawCardShadow (g, bandCardArea (band).toFloat());
@@ -255,26 +264,39 @@ void VorlithContent::refresh()
         lockMenuButton.repaint();
     }
 
+    bool masterLocksChanged = false;
+    for (auto* lock : { &masterCard.inputLock, &masterCard.outputLock, &masterCard.effectsLock })
+        masterLocksChanged = lock->refreshLockState() || masterLocksChanged;
+
+    // The card's lock outlines follow the buttons.
+    if (masterLocksChanged)
+        masterCard.repaint();
+
     for (auto& card : bandCards)
         if (card->lockButton.refreshLockState())
             card->repaint();
 
     // Each peak is taken once, so none is lost between ticks or counted twice.
-    inputLevels.second = processorRef.inputPeaks.takeRight();
-    inputLevels.first = processorRef.inputPeaks.takeLeft();
-    outputLevels.second = processorRef.outputPeaks.takeRight();
-    outputLevels.first = processorRef.outputPeaks.takeLeft();
+    const auto feedMeter = [] (PeakLatch& peaks, LevelMeter& meter)
+    {
+        const float right = peaks.takeRight();
+        const float left = peaks.takeLeft();
+        meter.setLevels (left, right);
+    };
+    feedMeter (processorRef.inputPeaks, masterCard.inputMeter);
+    feedMeter (processorRef.outputPeaks, masterCard.outputMeter);
 
-    const auto now = juce::Time::getMillisecondCounter();
+    const auto now = millisecondCounter();
     if (processorRef.outputClipped.exchange (false))
         lastClipTime = now;
 
     // Unsigned difference: right across the counter's wrap.
+    auto& limiter = masterCard.limiterToggle;
     const bool lit = (juce::uint32) (now - lastClipTime) < (juce::uint32) overHoldMs;
-    if (lit != overLit)
+    if (lit != limiter.lamp)
     {
-        overLit = lit;
-        masterCard.repaint();
+        limiter.lamp = lit;
+        limiter.repaint();
     }
 }
 
@@ -287,11 +309,17 @@ void VorlithContent::setSelectedBand (int band)
 
 void VorlithContent::setShownBandEffect (int effectIndex)
 {
-    const int fx = juce::jlimit (0, 2, effectIndex);
-    processorRef.shownBandEffect = fx;
+    const int shown = juce::jlimit (0, 2, effectIndex);
+    processorRef.shownBandEffect = shown;
 
     for (auto& card : bandCards)
-        card->setShownEffect (fx);
+        card->setShownEffect (shown);
+
+    if (shown != masterCard.shownEffect)
+    {
+        masterCard.shownEffect = shown;
+        masterCard.repaint();
+    }
 }
 
 void VorlithContent::updateUndoRedoButtons()

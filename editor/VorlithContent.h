@@ -4,6 +4,7 @@
 #include "editor/ButtonClasses.h"
 #include "editor/CrossoverTags.h"
 #include "ui/cards/BandCard.h"
+#include "ui/cards/MasterCard.h"
 #include "ui/controls/InputOutputLink.h"
 #include "ui/displays/FrequencyDisplay.h"
 
@@ -111,15 +112,12 @@ public:
     CardSlot saturationCard { "Saturation" };
     CardSlot filterCard { "Filter" };
     std::array<std::unique_ptr<vl::ui::BandCard>, 4> bandCards;
-    CardSlot masterCard { "Master" };
+    vl::ui::MasterCard masterCard;
     CardSlot monoCard { "Mono" };
     CrossoverTags crossoverTags;
 
-    /** Whether the limiter's over indicator is lit. */
-    bool overLit = false;
-
-    /** The input and output peaks (left, right) taken by the last refresh, for the level meters. */
-    std::pair<float, float> inputLevels, outputLevels;
+    /** The millisecond counter the over indicator's hold is measured on; tests put their own here. */
+    std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
 private:
     static juce::Rectangle<int> bandCardArea (int band) { return { 16 + 205 * band, 314, 197, 306 }; }

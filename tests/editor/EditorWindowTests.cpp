@@ -7,6 +7,8 @@
 #include "ui/controls/ParameterHandle.h"
 #include "ui/look/Palette.h"
 
+#include <cmath>
+
 using testing_support::ParameterRecorder;
 using testing_support::PeerDriver;
 
@@ -346,13 +348,26 @@ TEST_F (EditorTest, FeedsRunExactlyWhileTheEditorIsOpen)
     juce::MidiBuffer midi;
     processor.processBlock (buffer, midi);
 
+    // The meters are read on a clock of the test's own, so the fall between ticks is known.
     auto& content = *editor->getContent();
+    auto& inputMeter = content.masterCard.inputMeter;
+    auto& outputMeter = content.masterCard.outputMeter;
+    juce::uint32 now = 5000000;
+    inputMeter.clock = outputMeter.clock = [&now] { return now; };
+
+    now += 33;
     content.refresh();
-    EXPECT_NEAR (content.inputLevels.first, 0.5f, 1e-6f);
-    EXPECT_NEAR (content.inputLevels.second, 0.25f, 1e-6f);
-    EXPECT_GT (content.outputLevels.first, 0.0f);
+    EXPECT_NEAR (inputMeter.leftDb, 20.0f * std::log10 (0.5f), 1e-4f);
+    EXPECT_NEAR (inputMeter.rightDb, 20.0f * std::log10 (0.25f), 1e-4f);
+    EXPECT_GT (outputMeter.leftDb, -54.0f);
+    EXPECT_GT (outputMeter.rightDb, -54.0f);
+
+    // Taken once: the next tick sees silence, and the bars fall by 24 dB per second.
+    const float outputLeft = outputMeter.leftDb;
+    now += 100;
     content.refresh();
-    EXPECT_EQ (content.inputLevels.first, 0.0f);
+    EXPECT_NEAR (inputMeter.leftDb, 20.0f * std::log10 (0.5f) - 2.4f, 1e-4f);
+    EXPECT_NEAR (outputMeter.leftDb, juce::jmax (outputLeft - 2.4f, -54.0f), 1e-4f);
 
     closeEditor (editor);
     EXPECT_FALSE (processor.inputAnalyser.enabled.load());
@@ -365,18 +380,47 @@ TEST_F (EditorTest, OverIndicatorHoldsAfterAClip)
 {
     auto editor = openEditor();
     auto& content = *editor->getContent();
-    content.refresh();
-    EXPECT_FALSE (content.overLit);
+    const auto& lamp = content.masterCard.limiterToggle.lamp;
+    juce::uint32 now = 7000000;
+    content.millisecondCounter = [&now] { return now; };
 
+    content.refresh();
+    EXPECT_FALSE (lamp);
+
+    // Lit on the tick that finds the clip, and the flag is taken.
+    processor.outputClipped = true;
+    now += 33;
+    content.refresh();
+    EXPECT_TRUE (lamp);
+    EXPECT_FALSE (processor.outputClipped.load());
+
+    // Held until 300 ms after the tick that saw the clip.
+    now += 299;
+    content.refresh();
+    EXPECT_TRUE (lamp);
+    now += 1;
+    content.refresh();
+    EXPECT_FALSE (lamp);
+
+    // Continuous clipping keeps it lit.
+    for (int tick = 0; tick < 20; ++tick)
+    {
+        processor.outputClipped = true;
+        now += 250;
+        content.refresh();
+        EXPECT_TRUE (lamp);
+    }
+
+    // Right across the counter's wrap.
+    now = 0xffffff9cu;    // 100 ms before the wrap
     processor.outputClipped = true;
     content.refresh();
-    EXPECT_TRUE (content.overLit);
+    now += 200;
     content.refresh();
-    EXPECT_TRUE (content.overLit);
-
-    juce::Thread::sleep (320);
+    EXPECT_TRUE (lamp);
+    now += 100;
     content.refresh();
-    EXPECT_FALSE (content.overLit);
+    EXPECT_FALSE (lamp);
     closeEditor (editor);
 }
 
