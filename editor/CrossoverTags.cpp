@@ -102,7 +102,7 @@ bool CrossoverTags::wantsToShow() const
     if (parent == nullptr || ! parent->isVisible() || ! parent->isShowing())
         return false;
 
-    return hoverZone().contains (parent->getMouseXYRelative());
+    return hoverZone().contains (pointerPosition ? pointerPosition() : parent->getMouseXYRelative());
 }
 
 void CrossoverTags::timerCallback()

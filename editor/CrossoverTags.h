@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 /** The row of five frequency tags under the band display, one per split frequency: the low cut,
@@ -50,6 +51,10 @@ public:
 
     /** Current visibility, 0 to 1; the row's alpha is its smoothstep. */
     float getFade() const noexcept { return fade; }
+
+    /** The pointer's position in the parent's coordinates: the real pointer unless replaced
+        (tests replace it, so that tests running side by side do not share the display's pointer). */
+    std::function<juce::Point<int>()> pointerPosition;
 
 private:
     /** Whether a tag is being typed into or dragged, or the pointer is in the zone. */

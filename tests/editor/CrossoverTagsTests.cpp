@@ -35,10 +35,10 @@ namespace
         CrossoverTags& row() { return content().crossoverTags; }
         FreqField& tag (int index) { return *row().tags[(size_t) index]; }
 
-        /** Puts the pointer at a point of the content's design space. */
+        /** Puts the pointer, as the row sees it, at a point of the content's design space. */
         void pointerAt (juce::Point<int> contentPoint)
         {
-            juce::Desktop::setMousePosition (content().localPointToGlobal (contentPoint));
+            row().pointerPosition = [contentPoint] { return contentPoint; };
         }
 
         void ticks (int count)

@@ -113,6 +113,47 @@ namespace testing_support
         vl::ui::VorlithLookAndFeel lookAndFeel;
     };
 
+    /** Records the repaints a component asks for, its children's included, whatever the window
+        does meanwhile (an expose repaints without asking). It sits in the component as its cached
+        image, which JUCE tells of every repaint request; the component is not drawn meanwhile. */
+    struct RepaintRecorder
+    {
+        explicit RepaintRecorder (juce::Component& c) : component (c)
+        {
+            component.setCachedComponentImage (new Hook (*this));
+            clear();
+        }
+
+        ~RepaintRecorder() { component.setCachedComponentImage (nullptr); }
+
+        void clear()
+        {
+            requests = 0;
+            area = {};
+        }
+
+        struct Hook : juce::CachedComponentImage
+        {
+            explicit Hook (RepaintRecorder& r) : recorder (r) {}
+            void paint (juce::Graphics&) override {}
+            bool invalidateAll() override { return invalidate (recorder.component.getLocalBounds()); }
+            bool invalidate (const juce::Rectangle<int>& r) override
+            {
+                ++recorder.requests;
+                recorder.area = recorder.area.getUnion (r);
+                return true;
+            }
+            void releaseResources() override {}
+
+            RepaintRecorder& recorder;
+        };
+
+        juce::Component& component;
+        int requests = 0;
+        /** The union of the areas asked for, in the component's coordinates. */
+        juce::Rectangle<int> area;
+    };
+
     /** Writes an image as a PNG into the build tree's test output folder, for a person to look at. */
     inline juce::File savePng (const juce::Image& image, const juce::String& fileName)
     {

@@ -13,6 +13,7 @@
 using testing_support::ParameterRecorder;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::RepaintRecorder;
 using testing_support::savePng;
 using testing_support::snapshot;
 using vl::ui::MasterCard;
@@ -43,34 +44,6 @@ namespace
 
         std::unique_ptr<VorlithAudioProcessorEditor> editor;
         VorlithContent* content = nullptr;
-    };
-
-    /** Counts the repaints a component asks for, its children's included, whatever the window
-        does. It sits in the component as its cached image, which JUCE tells of every repaint
-        request; the component is not drawn meanwhile. */
-    struct RepaintRecorder
-    {
-        explicit RepaintRecorder (juce::Component& c) : component (c)
-        {
-            component.setCachedComponentImage (new Hook (*this));
-            requests = 0;
-        }
-
-        ~RepaintRecorder() { component.setCachedComponentImage (nullptr); }
-
-        struct Hook : juce::CachedComponentImage
-        {
-            explicit Hook (RepaintRecorder& r) : recorder (r) {}
-            void paint (juce::Graphics&) override {}
-            bool invalidateAll() override { ++recorder.requests; return true; }
-            bool invalidate (const juce::Rectangle<int>&) override { ++recorder.requests; return true; }
-            void releaseResources() override {}
-
-            RepaintRecorder& recorder;
-        };
-
-        juce::Component& component;
-        int requests = 0;
     };
 
     /** A colour drawn at an alpha over a background, as the renderer blends it. */

@@ -10,6 +10,7 @@ using testing_support::ControlBench;
 using testing_support::ParameterRecorder;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::RepaintRecorder;
 
 namespace
 {
@@ -35,12 +36,6 @@ namespace
     }
 
     /** A parent that remembers which area of it was painted. */
-    struct PaintedArea : juce::Component
-    {
-        void paint (juce::Graphics& g) override { painted = painted.getUnion (g.getClipBounds()); }
-        juce::Rectangle<int> painted;
-    };
-
     struct ToggleControls : testing_support::ProcessorFixture
     {
         template <typename Control, typename... Args>
@@ -256,7 +251,7 @@ TEST_F (ToggleControls, LockStateTextsChangeExactlyOnChanges)
 
 TEST_F (ToggleControls, ALockClickRepaintsItsParentOnlyOnARealChange)
 {
-    auto& card = add<PaintedArea> ({ 10, 10, 120, 60 });
+    auto& card = add<juce::Component> ({ 10, 10, 120, 60 });
     auto* lockOwned = new LockButton ("Input");
     card.addAndMakeVisible (lockOwned);
     lockOwned->setBounds (90, 30, 16, 16);
@@ -269,23 +264,22 @@ TEST_F (ToggleControls, ALockClickRepaintsItsParentOnlyOnARealChange)
     lock.toggle = [&] { ++toggles; if (flips) locked = ! locked; };
 
     PeerDriver driver (bench);
-    const auto clickAndSeePaint = [&]
+    RepaintRecorder repaints (card);
+    const auto clickAndSeeRepaints = [&]
     {
-        pumpMessages (150);
-        card.painted = {};
+        repaints.clear();
         driver.pause();
         driver.click (centreOf (driver, lock));
-        pumpMessages (150);
-        return card.painted;
+        return repaints.area;
     };
 
-    const auto flipped = clickAndSeePaint();
+    const auto flipped = clickAndSeeRepaints();
     EXPECT_TRUE (locked);
     EXPECT_EQ (lock.getTitle(), "Unlock Input");
     EXPECT_FALSE (lock.getBounds().contains (flipped)) << flipped.toString();
 
     flips = false;
-    const auto unchanged = clickAndSeePaint();
+    const auto unchanged = clickAndSeeRepaints();
     EXPECT_EQ (toggles, 2);
     EXPECT_TRUE (locked);
     EXPECT_TRUE (lock.getBounds().contains (unchanged)) << unchanged.toString();
