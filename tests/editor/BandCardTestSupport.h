@@ -76,18 +76,13 @@ namespace testing_support
 
         juce::Point<float> at (const juce::Component& c, juce::Point<float> local) { return driver->pointIn (c, local); }
 
-        // Pointer events through the peer. The system pointer is moved along with them, because
-        // "is the mouse over this component" asks the windowing system where the pointer is.
-        void warp (juce::Point<float> p)
-        {
-            juce::Desktop::setMousePosition (editor->localPointToGlobal (p).roundToInt());
-        }
-
-        void move (juce::Point<float> p) { warp (p); driver->move (p); }
-        void press (juce::Point<float> p) { warp (p); driver->press (p); }
-        void drag (juce::Point<float> p) { warp (p); driver->drag (p); }
-        void release (juce::Point<float> p) { warp (p); driver->release (p); }
-        void click (juce::Point<float> p) { warp (p); driver->pause(); driver->click (p); }
+        // Pointer events through the peer; the display's own pointer is left alone, so tests
+        // running side by side do not share it.
+        void move (juce::Point<float> p) { driver->move (p); }
+        void press (juce::Point<float> p) { driver->press (p); }
+        void drag (juce::Point<float> p) { driver->drag (p); }
+        void release (juce::Point<float> p) { driver->release (p); }
+        void click (juce::Point<float> p) { driver->pause(); driver->click (p); }
 
         /** Moves the pointer onto a point of a component, then runs a tick. */
         void hover (const juce::Component& c, juce::Point<float> local)

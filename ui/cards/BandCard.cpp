@@ -199,8 +199,14 @@ std::optional<ReadoutItem> BandCard::chooseReadoutItem() const
 {
     std::optional<ReadoutItem> item;
 
+    // "The pointer is over" a control is its own hover state, kept from the mouse events it got.
+    const auto overOrDragging = [] (const ParameterHandle& control)
+    {
+        return control.fade.hovered || control.isMouseButtonDown();
+    };
+
     const bool dialPressed = dial.getPickedParameter() != nullptr || dial.isMouseButtonDown();
-    if (dialPressed || dial.isMouseOver())
+    if (dialPressed || dial.fade.hovered)
     {
         const bool onCap = dial.getPickedParameter() != nullptr ? dial.isDraggingLevel()
                                                                 : dial.isOnCentreCap (dial.fade.lastMousePosition);
@@ -219,13 +225,13 @@ std::optional<ReadoutItem> BandCard::chooseReadoutItem() const
     if (tabs.hoveredTab >= 0 && tabs.hoveredTab == tabs.selectedTab)
         return ReadoutItem { nullptr, bandEffectName (tabs.selectedTab), {}, statusText (tabs.status[(size_t) tabs.selectedTab]) };
 
-    if (widthTrack.isMouseOverOrDragging())
+    if (overOrDragging (widthTrack))
         item = widthItem;
 
-    if (spreadTrack.isMouseOverOrDragging())
+    if (overOrDragging (spreadTrack))
         item = spreadItem;
 
-    if (radar.isMouseOverOrDragging())
+    if (overOrDragging (radar))
     {
         const bool onFan = radar.getActiveParameter() != nullptr ? radar.isWidthActive()
                                                                  : radar.hitsCentreFan (radar.fade.lastMousePosition);

@@ -262,6 +262,7 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
     struct Pair
     {
         const juce::Component* control = nullptr;
+        const HighlightFade* fade = nullptr;
         const ReadoutItem* item = nullptr;
         const Knob* knob = nullptr;
     };
@@ -269,18 +270,20 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
     // At most four knobs a page and two selectors; asked every tick, so kept off the heap.
     std::array<Pair, 10> pairs;
     size_t count = 0;
-    const auto add = [&] (const juce::Component* control, const ReadoutItem* item, const Knob* knob)
+    const auto add = [&] (const juce::Component* control, const HighlightFade* fade, const ReadoutItem* item, const Knob* knob)
     {
         if (control != nullptr && count < pairs.size())
-            pairs[count++] = { control, item, knob };
+            pairs[count++] = { control, fade, item, knob };
     };
 
     for (size_t i = 0; i < mainKnobs.size(); ++i)
-        add (mainKnobs[i].get(), &mainItems[i], mainKnobs[i].get());
+        add (mainKnobs[i].get(), &mainKnobs[i]->fade, &mainItems[i], mainKnobs[i].get());
     for (size_t i = 0; i < moreKnobs.size(); ++i)
-        add (moreKnobs[i].get(), &moreItems[i], moreKnobs[i].get());
-    add (modeSelector.get(), &modeItem, nullptr);
-    add (stepsSelector.get(), &stepsItem, nullptr);
+        add (moreKnobs[i].get(), &moreKnobs[i]->fade, &moreItems[i], moreKnobs[i].get());
+    if (modeSelector != nullptr)
+        add (modeSelector.get(), &modeSelector->fade, &modeItem, nullptr);
+    if (stepsSelector != nullptr)
+        add (stepsSelector.get(), &stepsSelector->fade, &stepsItem, nullptr);
 
     // A control held, or a knob just pressed, wins over whatever the pointer passes on the way.
     for (size_t i = 0; i < count; ++i)
@@ -296,11 +299,12 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
             return *pair.item;
     }
 
+    // "Under the pointer" is each control's own hover state, kept from the mouse events it got.
     for (size_t i = 0; i < count; ++i)
-        if (pairs[i].control->isVisible() && pairs[i].control->isMouseOver())
+        if (pairs[i].control->isVisible() && pairs[i].fade->hovered)
             return *pairs[i].item;
 
-    if (routeFan.isMouseOver() || routeFan.hasKeyboardFocus (false))
+    if (routeFan.fade.hovered || routeFan.hasKeyboardFocus (false))
     {
         const auto name = bandEffectName (effect);
 
