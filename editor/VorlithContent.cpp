@@ -9,7 +9,10 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : processorRef (processor),
+    : saturationCard (processor.parameters),
+      filterCard (processor.parameters),
+      monoCard (processor.parameters),
+      processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
 {
@@ -132,7 +135,7 @@ void VorlithContent::paint (juce::Graphics& g)
     drawMakerLogo (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
 
     drawCardShadow (g, displayPanelArea());
-    for (auto* card : { &saturationCard, &filterCard, &masterCard, &monoCard })
+    for (auto* card : std::initializer_list<juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
         drawCardShadow (g, card->getBounds().toFloat());
     for (int band = 0; band < 4; ++band)
         drawCardShadow (g, bandCardArea (band).toFloat());
@@ -201,6 +204,9 @@ void VorlithContent::refresh()
     }
 
     updateUndoRedoButtons();
+
+    saturationCard.refresh();
+    filterCard.refresh();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)

@@ -2,6 +2,9 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "ui/cards/FilterCard.h"
+#include "ui/cards/MonoCard.h"
+#include "ui/cards/SaturationCard.h"
 #include "ui/controls/InputOutputLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,11 +61,11 @@ public:
     IconButton previousPresetButton { IconButton::previousPreset }, nextPresetButton { IconButton::nextPreset };
     LockMenuButton lockMenuButton;
     PresetNameButton presetNameButton;
-    CardSlot saturationCard { "Saturation" };
-    CardSlot filterCard { "Filter" };
+    vl::ui::SaturationCard saturationCard;
+    vl::ui::FilterCard filterCard;
     std::array<std::unique_ptr<CardSlot>, 4> bandCards;
     CardSlot masterCard { "Master" };
-    CardSlot monoCard { "Mono" };
+    vl::ui::MonoCard monoCard;
     CardSlot crossoverTags { "Crossovers" };
 
     /** Whether the limiter's over indicator is lit. */
