@@ -9,9 +9,11 @@
 using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
-    : saturationCard (processor.parameters),
+    : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      saturationCard (processor.parameters),
       filterCard (processor.parameters),
       monoCard (processor.parameters),
+      crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
       inputOutputLink (processor.parameters)
@@ -106,6 +108,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 
     refresh();
 }
@@ -167,6 +170,7 @@ void VorlithContent::resized()
     masterCard.setBounds (836, 314, 188, 258);
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
+    crossoverTags.layoutTags();
 }
 
 //==============================================================================
@@ -192,9 +196,18 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 //==============================================================================
 void VorlithContent::refresh()
 {
+    frequencyDisplay.updateFromProcessor();
+
     const int levelViewDb = processorRef.levelViewDb.load();
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
+
+    const bool monoActive = monoCard.isActive();
+    if (monoActive != frequencyDisplay.monoHighlight)
+    {
+        frequencyDisplay.monoHighlight = monoActive;
+        frequencyDisplay.advanceFades();
+    }
 
     const int changeCount = processorRef.presetManager->changeCount.load();
     if (changeCount != lastChangeCount)
@@ -207,6 +220,8 @@ void VorlithContent::refresh()
 
     saturationCard.refresh();
     filterCard.refresh();
+    // A tag's width follows its text as the frequency changes.
+    crossoverTags.layoutTags();
 
     const int lockCount = lockMenuButton.lockCount ? lockMenuButton.lockCount() : 0;
     if (lockCount != lockMenuButton.shownLockCount)
@@ -238,6 +253,7 @@ void VorlithContent::setSelectedBand (int band)
 {
     selectedBand = juce::jlimit (0, 3, band);
     processorRef.selectedBand = selectedBand;
+    frequencyDisplay.setSelectedBand (selectedBand);
 }
 
 void VorlithContent::setShownBandEffect (int effectIndex)

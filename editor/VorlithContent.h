@@ -2,10 +2,12 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
+#include "editor/CrossoverTags.h"
 #include "ui/cards/FilterCard.h"
 #include "ui/cards/MonoCard.h"
 #include "ui/cards/SaturationCard.h"
 #include "ui/controls/InputOutputLink.h"
+#include "ui/displays/FrequencyDisplay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -54,7 +56,7 @@ public:
     /** The logo's click zone, edges included. */
     static bool isInLogoZone (juce::Point<int> p) { return p.x >= 124 && p.x <= 207 && p.y >= 10 && p.y <= 41; }
 
-    CardSlot frequencyDisplay { "Band display" };
+    vl::ui::FrequencyDisplay frequencyDisplay;
     juce::TextButton bypassButton { "BYPASS" };
     NoKeyTextButton optionsButton;
     IconButton undoButton { IconButton::undo }, redoButton { IconButton::redo };
@@ -66,7 +68,7 @@ public:
     std::array<std::unique_ptr<CardSlot>, 4> bandCards;
     CardSlot masterCard { "Master" };
     vl::ui::MonoCard monoCard;
-    CardSlot crossoverTags { "Crossovers" };
+    CrossoverTags crossoverTags;
 
     /** Whether the limiter's over indicator is lit. */
     bool overLit = false;

@@ -140,3 +140,38 @@ TEST_F (SideCardsInEditor, TheWindowShowsTheSideCards)
 
     closeEditor (editor);
 }
+
+TEST_F (SideCardsInEditor, TheMonoCardInUseMarksTheDisplayOnTheNextTick)
+{
+    auto editor = openEditor();
+    auto& content = *editor->getContent();
+    auto& display = content.frequencyDisplay;
+    PeerDriver driver (*editor);
+
+    const auto away = driver.pointIn (content, { 500.0f, 30.0f });
+    driver.move (away);
+    content.refresh();
+    EXPECT_FALSE (display.monoHighlight);
+
+    driver.move (driver.pointIn (content.monoCard, { 20.0f, 20.0f }));
+    EXPECT_FALSE (display.monoHighlight);
+    content.refresh();
+    EXPECT_TRUE (display.monoHighlight);
+
+    driver.move (away);
+    content.refresh();
+    EXPECT_FALSE (display.monoHighlight);
+
+    // Typing into a field keeps the mark while the pointer is elsewhere.
+    driver.click (centreOf (driver, content.monoCard.sourceField));
+    ASSERT_TRUE (content.monoCard.sourceField.isEditing());
+    driver.move (away);
+    content.refresh();
+    EXPECT_TRUE (display.monoHighlight);
+
+    driver.key (juce::KeyPress (juce::KeyPress::escapeKey));
+    pumpMessages (30);
+    content.refresh();
+    EXPECT_FALSE (display.monoHighlight);
+    closeEditor (editor);
+}

@@ -7,6 +7,7 @@
 #else
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
+ #include <dlfcn.h>
 #endif
 
 #include <atomic>
@@ -241,3 +242,149 @@ TEST (HostEditor, OpensAndClosesManyTimesWhileAudioRuns)
 
     EXPECT_GT (audio.blocks.load(), 0);
 }
+
+TEST (HostEditor, BandDisplayDrawsTheBandsAndTheSpectrumOfThePlayingAudio)
+{
+    auto instance = host::load (48000.0, 256);
+    ASSERT_NE (instance, nullptr);
+
+    AudioThread audio (*instance);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (800);
+
+    const auto image = grabWindow (*window);
+    ASSERT_TRUE (image.isValid());
+
+    const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
+    folder.createDirectory();
+    const auto file = folder.getChildFile ("host-band-display.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        juce::PNGImageFormat().writeImageToStream (image, stream);
+    }
+
+    // The display sits at (22, 66): its margin left of the plot is the plain plot background.
+    EXPECT_EQ (image.getPixelAt (22 + 5, 66 + 100), juce::Colour (0xff10141b));
+
+    // Band 2's drive line at 0 dB, in its yellow.
+    const auto line = image.getPixelAt (22 + 250, 66 + 117);
+    EXPECT_GT ((int) line.getRed(), (int) line.getBlue() + 60);
+    EXPECT_GT ((int) line.getGreen(), (int) line.getBlue() + 40);
+
+    // The noise being played shows as a bright curve crossing the top band near 16 kHz.
+    float brightest = 0.0f;
+    for (int y = 70; y < 170; ++y)
+    {
+        if (y >= 110 && y <= 122)
+            continue;   // the band's drive line
+
+        const auto c = image.getPixelAt (22 + 750, 66 + y);
+        brightest = std::max (brightest, (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f);
+    }
+
+    EXPECT_GT (brightest, 0.45f);
+    closeWindow (*instance, window);
+}
+
+#if ! JUCE_WINDOWS
+namespace
+{
+    /** Real pointer input through the X server's test extension, loaded at run time: the plug-in's
+        window is embedded in the host's, and only the server can send it events as a user would. */
+    struct FakePointer
+    {
+        using MotionFunction = int (*) (Display*, int, int, int, unsigned long);
+        using ButtonFunction = int (*) (Display*, unsigned int, Bool, unsigned long);
+
+        FakePointer()
+        {
+            library = dlopen ("libXtst.so.6", RTLD_NOW);
+            display = XOpenDisplay (nullptr);
+
+            if (library != nullptr)
+            {
+                motion = reinterpret_cast<MotionFunction> (dlsym (library, "XTestFakeMotionEvent"));
+                button = reinterpret_cast<ButtonFunction> (dlsym (library, "XTestFakeButtonEvent"));
+            }
+        }
+
+        ~FakePointer()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+
+            if (library != nullptr)
+                dlclose (library);
+        }
+
+        bool isAvailable() const { return display != nullptr && motion != nullptr && button != nullptr; }
+
+        void moveTo (juce::Point<int> screen)
+        {
+            motion (display, -1, screen.x, screen.y, 0);
+            XFlush (display);
+            host::pumpMessages (40);
+        }
+
+        void setButton (bool down)
+        {
+            button (display, 1, down ? True : False, 0);
+            XFlush (display);
+            host::pumpMessages (60);
+        }
+
+        void* library = nullptr;
+        Display* display = nullptr;
+        MotionFunction motion = nullptr;
+        ButtonFunction button = nullptr;
+    };
+
+    /** Counts the change gestures that reach the host from the plug-in. */
+    struct GestureCounter : juce::AudioProcessorParameter::Listener
+    {
+        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~GestureCounter() override { parameter.removeListener (this); }
+
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { ++(starting ? begins : ends); }
+
+        juce::AudioProcessorParameter& parameter;
+        int begins = 0, ends = 0;
+    };
+}
+
+TEST (HostEditor, DraggingACrossoverLabelInTheEmbeddedDisplayMovesItsSplit)
+{
+    FakePointer pointer;
+    if (! pointer.isAvailable())
+        GTEST_SKIP() << "no X test extension";
+
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    auto* split = host::parameterNamed (*instance, "Band Freq 2");
+    ASSERT_NE (split, nullptr);
+    ASSERT_EQ (split->getCurrentValueAsText(), "145");
+
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (300);
+    GestureCounter gestures (*split);
+
+    // Crossover 1's label is centred 31 px either side of 145 Hz, in the top margin of the display.
+    const auto label = window->getScreenPosition() + juce::Point<int> (22 + 212, 66 + 14);
+    pointer.moveTo (label);
+    pointer.setButton (true);
+    for (int step = 1; step <= 6; ++step)
+        pointer.moveTo (label + juce::Point<int> (13 * step, 0));
+    pointer.setButton (false);
+    host::pumpMessages (100);
+
+    EXPECT_EQ (split->getCurrentValueAsText(), "286");
+    EXPECT_EQ (gestures.begins, 1);
+    EXPECT_EQ (gestures.ends, 1);
+    closeWindow (*instance, window);
+}
+#endif

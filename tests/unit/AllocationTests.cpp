@@ -2,6 +2,7 @@
 // with versions that count the calls made on the thread that is counting.
 
 #include "EngineTestSupport.h"
+#include "ui/displays/FrequencyDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -182,3 +183,38 @@ INSTANTIATE_TEST_SUITE_P (Processor, AudioThread, ::testing::Values (
     AllocationCase { "band effects", 2, 512, [] (Harness& h) { setUpBandEffects (h); }, [] (Harness& h) { changeBandEffects (h); } },
     AllocationCase { "effects in mono", 1, 700, [] (Harness& h) { setUpBandEffects (h); }, [] (Harness& h) { changeBandEffects (h); } }),
     [] (const auto& caseInfo) { return juce::String (caseInfo.param.name).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString(); });
+
+// The band display's tick runs every 33 ms for the life of the editor: once running, following the
+// spectrum taps and comparing the parameters allocates nothing.
+TEST (InterfaceTick, BandDisplayUpdateDoesNotAllocateOnceRunning)
+{
+    VorlithAudioProcessor processor;
+    processor.inputAnalyser.enabled = true;
+    processor.outputAnalyser.enabled = true;
+
+    vl::ui::FrequencyDisplay display (processor, [] (int) {});
+    display.setBounds (0, 0, 800, 230);
+    display.hoverTest = [] { return false; };
+
+    auto audio = noise (1, 1600);
+    const float* channels[] { audio.getReadPointer (0) };
+
+    const auto tick = [&]
+    {
+        processor.inputAnalyser.push (channels, 1, 1600);
+        processor.outputAnalyser.push (channels, 1, 1600);
+        display.updateFromProcessor();
+    };
+
+    tick();
+    allocations = 0;
+
+    for (int i = 0; i < 10; ++i)
+    {
+        ScopedCount scope;
+        tick();
+    }
+
+    EXPECT_TRUE (display.inputSpectrum->hasVisibleColumns());
+    EXPECT_EQ (allocations, 0);
+}

@@ -1,0 +1,395 @@
+#include "ui/displays/DisplayHandles.h"
+
+#include "ui/controls/ValueFormat.h"
+#include "ui/look/Drawing.h"
+#include "ui/look/Palette.h"
+#include "ui/look/Typefaces.h"
+
+namespace vl::ui
+{
+namespace
+{
+    /** The pointer in the display's coordinates: the handle moves under a drag at the display's next
+        layout, so positions relative to the handle itself would jump. */
+    juce::Point<float> pointerInDisplay (const juce::MouseEvent& e)
+    {
+        if (auto* parent = e.eventComponent != nullptr ? e.eventComponent->getParentComponent() : nullptr)
+            return e.getEventRelativeTo (parent).position;
+
+        return e.position;
+    }
+
+    /** Keys with Ctrl belong to the editor (undo, redo) and the host. */
+    bool isForTheEditor (const juce::KeyPress& key)
+    {
+        const auto mods = key.getModifiers();
+        return mods.isCtrlDown() || mods.isCommandDown();
+    }
+
+    /** The hover and press emphasis that every handle paints with. */
+    float emphasis (const HighlightFade& fade)
+    {
+        return std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    }
+
+    bool showsRing (const ParameterHandle& handle)
+    {
+        return handle.showsFocusRing() && handle.hasKeyboardFocus (false);
+    }
+
+    juce::String splitTitle (int index)
+    {
+        if (index == 0)
+            return "Low cut";
+
+        if (index == 4)
+            return "High cut";
+
+        return "Crossover " + juce::String (index);
+    }
+
+    /** Sends a plain value to the host inside a gesture that is already open. */
+    void sendInsideGesture (juce::RangedAudioParameter& parameter, float plainValue)
+    {
+        const auto& range = parameter.getNormalisableRange();
+        parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
+    }
+}
+
+void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+    const auto box = glyphs.getBoundingBox (0, -1, true);
+    const auto offset = area.getCentre() - box.getCentre();
+    glyphs.moveRangeOfGlyphs (0, -1, offset.x, offset.y);
+    glyphs.draw (g);
+}
+
+juce::Colour lightenedColour (juce::Colour colour, float keep)
+{
+    const auto channel = [keep] (juce::uint8 v)
+    {
+        return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (255.0f - (255.0f - (float) v) * keep));
+    };
+
+    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
+}
+
+//==============================================================================
+SplitHandle::SplitHandle (juce::RangedAudioParameter& frequencyParameter, int splitIndex, const PlotArea& plotToUse)
+    : ParameterHandle (frequencyParameter, splitTitle (splitIndex)),
+      index (splitIndex),
+      plot (&plotToUse)
+{
+    setDescription ("Drag or use the arrow keys. Double-click resets.");
+    setSize (62, 20);
+}
+
+SplitHandle::~SplitHandle() = default;
+
+void SplitHandle::mouseDown (const juce::MouseEvent& e)
+{
+    beginGesture();
+    grabOffset = pointerInDisplay (e).x - plot->frequencyToX (getValue());
+}
+
+void SplitHandle::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isGestureOpen())
+        return;
+
+    setValue (plot->xToFrequency (pointerInDisplay (e).x - grabOffset));
+}
+
+void SplitHandle::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
+}
+
+void SplitHandle::mouseDoubleClick (const juce::MouseEvent&)
+{
+    resetToDefault();
+}
+
+juce::MouseCursor SplitHandle::getMouseCursor()
+{
+    return juce::MouseCursor::LeftRightResizeCursor;
+}
+
+bool SplitHandle::keyPressed (const juce::KeyPress& key)
+{
+    if (isForTheEditor (key))
+        return false;
+
+    const float factor = key.getModifiers().isShiftDown() ? 1.005f : 1.03f;
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
+    {
+        setValue (getValue() / factor);
+        return true;
+    }
+
+    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
+    {
+        setValue (getValue() * factor);
+        return true;
+    }
+
+    return false;
+}
+
+void SplitHandle::paint (juce::Graphics& g)
+{
+    const float m = emphasis (fade);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const juce::Rectangle<float> box (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f));
+
+    g.setColour (lightenedColour (palette::surface, 1.0f / (1.05f + 0.12f * m)));
+    g.fillRoundedRectangle (box, 4.0f);
+
+    if (showsRing (*this))
+    {
+        g.setColour (palette::focus);
+        g.drawRoundedRectangle (box, 4.0f, 1.5f);
+    }
+    else
+    {
+        g.setColour (lightenedColour (palette::outline, 1.0f / (1.0f + 0.4f * m)));
+        g.drawRoundedRectangle (box, 4.0f, 1.0f + 0.4f * smoothStep (fade.pressAmount));
+    }
+
+    g.setColour (palette::textBright);
+    drawHandleLabel (g, formatFrequency (getValue()), monoFont (11.0f), { w, h });
+}
+
+//==============================================================================
+DrivePuck::DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAudioParameter& bandLevelParameter,
+                      int bandIndex, const PlotArea& plotToUse, std::function<void (int)> grabCallback)
+    : ParameterHandle (driveParameter, "Band " + juce::String (bandIndex + 1) + " drive"),
+      band (bandIndex),
+      levelParameter (bandLevelParameter),
+      plot (&plotToUse),
+      onGrab (std::move (grabCallback))
+{
+    setDescription ("Drag for drive, Alt-drag for level. Scroll or arrow keys for drive. Double-click resets.");
+    setSize (30, 30);
+}
+
+DrivePuck::~DrivePuck()
+{
+    // A host may close the editor mid-drag: an open level gesture would leave the host and the
+    // edit history waiting for its end. The base ends the drive gesture.
+    endLevelGesture();
+}
+
+void DrivePuck::endLevelGesture()
+{
+    if (levelGestureOpen)
+        levelParameter.endChangeGesture();
+
+    levelGestureOpen = false;
+}
+
+void DrivePuck::mouseDown (const juce::MouseEvent& e)
+{
+    if (onGrab)
+        onGrab (band);
+
+    levelMode = e.mods.isAltDown();
+    dragStartY = pointerInDisplay (e).y;
+
+    if (levelMode)
+    {
+        if (! levelGestureOpen)
+            levelParameter.beginChangeGesture();
+
+        levelGestureOpen = true;
+        const auto& range = levelParameter.getNormalisableRange();
+        const float level = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, levelParameter.getValue()));
+        dragStartValue = plot->levelToPosition (level, levelRange());
+    }
+    else
+    {
+        beginGesture();
+        dragStartValue = getValue();
+    }
+}
+
+void DrivePuck::mouseDrag (const juce::MouseEvent& e)
+{
+    const float dy = pointerInDisplay (e).y - dragStartY;
+    const float speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
+    const float plotH = plot->plotHeight();
+
+    if (levelMode)
+    {
+        if (levelGestureOpen)
+            sendInsideGesture (levelParameter, plot->positionToLevel (dragStartValue - dy / plotH * speed, levelRange()));
+    }
+    else if (isGestureOpen())
+    {
+        // The full plot height spans 40 dB of drive.
+        sendInsideGesture (parameter, juce::jlimit (-20.0f, 20.0f, dragStartValue - dy / plotH * 40.0f * speed));
+    }
+}
+
+void DrivePuck::mouseUp (const juce::MouseEvent&)
+{
+    // The mode chosen at the press decides, even when Alt was let go during the drag.
+    if (levelMode)
+        endLevelGesture();
+    else
+        endGesture();
+
+    levelMode = false;
+}
+
+void DrivePuck::mouseDoubleClick (const juce::MouseEvent&)
+{
+    resetToDefault();
+}
+
+void DrivePuck::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (wheel.isInertial)
+        return;
+
+    float step = wheel.deltaY > 0.0f ? 0.5f : -0.5f;
+    if (wheel.isReversed)
+        step = -step;
+
+    setValue (getValue() + step);
+}
+
+juce::MouseCursor DrivePuck::getMouseCursor()
+{
+    return juce::MouseCursor::UpDownResizeCursor;
+}
+
+bool DrivePuck::keyPressed (const juce::KeyPress& key)
+{
+    if (isForTheEditor (key))
+        return false;
+
+    const float step = key.getModifiers().isShiftDown() ? 0.1f : 0.5f;
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey)
+    {
+        setValue (getValue() + step);
+        return true;
+    }
+
+    if (code == juce::KeyPress::downKey)
+    {
+        setValue (getValue() - step);
+        return true;
+    }
+
+    return false;
+}
+
+void DrivePuck::paint (juce::Graphics& g)
+{
+    const auto c = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
+    const float m = emphasis (fade);
+    const float w = (float) getWidth(), h = (float) getHeight();
+    const float e = std::max (w - 8.0f, 0.0f), gh = std::max (h - 8.0f, 0.0f);
+
+    if (m > 0.0f)
+    {
+        g.setColour (c.withAlpha (0.28f * m));
+        g.fillEllipse (0.0f, 0.0f, w, h);
+    }
+
+    g.setColour (palette::fieldBackground);
+    g.fillEllipse (4.0f, 4.0f, e, gh);
+
+    g.setColour (showsRing (*this) ? palette::focus : lightenedColour (c, 1.0f / (1.0f + 0.25f * m)));
+    g.drawEllipse (5.0f, 5.0f, std::max (e - 2.0f, 0.0f), std::max (gh - 2.0f, 0.0f), 2.0f + 0.6f * m);
+
+    g.setColour (c);
+    drawHandleLabel (g, juce::String (band + 1), monoFont (12.0f, true), { w, h });
+}
+
+//==============================================================================
+LevelHandle::LevelHandle (juce::RangedAudioParameter& bandLevelParameter, int bandIndex, const PlotArea& plotToUse)
+    : ParameterHandle (bandLevelParameter, "Band " + juce::String (bandIndex + 1) + " level"),
+      band (bandIndex),
+      plot (&plotToUse)
+{
+    setDescription ("Drag the top edge of the band up or down for its output level. Arrow keys nudge. Double-click resets.");
+    setSize (40, 12);
+}
+
+LevelHandle::~LevelHandle() = default;
+
+void LevelHandle::mouseDown (const juce::MouseEvent& e)
+{
+    beginGesture();
+    dragStartY = pointerInDisplay (e).y;
+    dragStartPosition = plot->levelToPosition (getValue(), levelRange());
+}
+
+void LevelHandle::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! isGestureOpen())
+        return;
+
+    const float dy = pointerInDisplay (e).y - dragStartY;
+    const float speed = e.mods.isShiftDown() ? 0.25f : 1.0f;
+    setValue (plot->positionToLevel (dragStartPosition - dy / plot->plotHeight() * speed, levelRange()));
+}
+
+void LevelHandle::mouseUp (const juce::MouseEvent&)
+{
+    endGesture();
+}
+
+void LevelHandle::mouseDoubleClick (const juce::MouseEvent&)
+{
+    resetToDefault();
+}
+
+juce::MouseCursor LevelHandle::getMouseCursor()
+{
+    return juce::MouseCursor::UpDownResizeCursor;
+}
+
+bool LevelHandle::keyPressed (const juce::KeyPress& key)
+{
+    if (isForTheEditor (key))
+        return false;
+
+    const float step = key.getModifiers().isShiftDown() ? 0.0025f : 0.0125f;
+    const int code = key.getKeyCode();
+
+    if (code != juce::KeyPress::upKey && code != juce::KeyPress::downKey)
+        return false;
+
+    const float position = plot->levelToPosition (getValue(), levelRange());
+    setValue (plot->positionToLevel (code == juce::KeyPress::upKey ? position + step : position - step, levelRange()));
+    return true;
+}
+
+void LevelHandle::paint (juce::Graphics& g)
+{
+    const float m = emphasis (fade);
+    const bool ring = showsRing (*this);
+
+    if (m <= 0.0f && ! ring)
+        return;
+
+    const auto c = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
+    const float y = (float) getHeight() / 2.0f - 1.5f;
+    const float l = std::max ((float) getWidth() - 4.0f, 0.0f);
+
+    g.setColour (c.withAlpha (0.24f * m));
+    g.fillRoundedRectangle (2.0f, y - 3.0f, l, 9.0f, 4.0f);
+
+    g.setColour (ring ? palette::focus : lightenedColour (c, 0.7407407f).withAlpha (m));
+    g.fillRoundedRectangle (2.0f, y, l, 3.0f, 1.5f);
+}
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "ui/controls/ParameterHandle.h"
+#include "ui/displays/PlotArea.h"
+
+#include <functional>
+
+namespace vl::ui
+{
+    /** Draws one line of text with the centre of its glyphs' bounding box at the centre of the area,
+        so short labels sit optically centred whatever the font's ascent and descent. */
+    void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
+
+    /** The colour lightened by a factor: each of red, green and blue becomes 255 - (255 - v) x keep;
+        alpha is kept. */
+    juce::Colour lightenedColour (juce::Colour colour, float keep);
+
+    //==============================================================================
+    /** The frequency label of one split (low cut, crossovers 1 to 3, high cut) on the band display:
+        dragging it left or right moves the split along the logarithmic axis. */
+    class SplitHandle : public ParameterHandle,
+                        public juce::SettableTooltipClient
+    {
+    public:
+        SplitHandle (juce::RangedAudioParameter& frequencyParameter, int splitIndex, const PlotArea& plotToUse);
+        ~SplitHandle() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        juce::MouseCursor getMouseCursor() override;
+        void paint (juce::Graphics&) override;
+        bool keyPressed (const juce::KeyPress&) override;
+
+        const int index;
+        const PlotArea* plot;
+        /** Pointer x minus the split's x at the press, so the split does not jump to the pointer. */
+        float grabOffset = 0.0f;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitHandle)
+    };
+
+    //==============================================================================
+    /** A band's puck at its centre frequency and the height of its drive: dragging it changes the
+        drive, an Alt-drag the band's level instead. */
+    class DrivePuck : public ParameterHandle,
+                      public juce::SettableTooltipClient
+    {
+    public:
+        DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAudioParameter& bandLevelParameter,
+                   int bandIndex, const PlotArea& plotToUse, std::function<void (int)> grabCallback);
+
+        /** Also ends a level gesture still open from an Alt-drag. */
+        ~DrivePuck() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+        juce::MouseCursor getMouseCursor() override;
+        void paint (juce::Graphics&) override;
+        bool keyPressed (const juce::KeyPress&) override;
+
+        bool isLevelGestureOpen() const noexcept { return levelGestureOpen; }
+
+        /** The band level range in dB; 12 when unset. */
+        std::function<int()> levelRangeSource;
+        const int band;
+        juce::RangedAudioParameter& levelParameter;
+        const PlotArea* plot;
+        std::function<void (int)> onGrab;
+        bool levelMode = false;
+        float dragStartY = 0.0f;
+        float dragStartValue = 0.0f;
+
+    private:
+        int levelRange() const { return levelRangeSource ? levelRangeSource() : 12; }
+        void endLevelGesture();
+
+        bool levelGestureOpen = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrivePuck)
+    };
+
+    //==============================================================================
+    /** A strip along the top edge of a band's shape, drawn while hovered, pressed or focused:
+        dragging it up or down changes the band's level. */
+    class LevelHandle : public ParameterHandle,
+                        public juce::SettableTooltipClient
+    {
+    public:
+        LevelHandle (juce::RangedAudioParameter& bandLevelParameter, int bandIndex, const PlotArea& plotToUse);
+        ~LevelHandle() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        juce::MouseCursor getMouseCursor() override;
+        void paint (juce::Graphics&) override;
+        bool keyPressed (const juce::KeyPress&) override;
+
+        const int band;
+        /** The band level range in dB; 12 when unset. */
+        std::function<int()> levelRangeSource;
+        const PlotArea* plot;
+        float dragStartY = 0.0f;
+        float dragStartPosition = 0.0f;
+
+    private:
+        int levelRange() const { return levelRangeSource ? levelRangeSource() : 12; }
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelHandle)
+    };
+}
