@@ -33,7 +33,11 @@ target_compile_definitions(VorlithTests PRIVATE
 target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS unit)
+    TEST_FILTER "-*InAnOpenMenu*" PROPERTIES LABELS unit)
+# An open popup menu closes when another process's window takes the display's focus, and clicks in
+# it move the display's own pointer: such tests run alone.
+gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    TEST_FILTER "*InAnOpenMenu*" PROPERTIES LABELS unit RUN_SERIAL TRUE)
 
 # The window-size menu on a small display needs a screen of exactly 1316 x 900: its tests skip
 # themselves on any other, and run here on an X server of their own (xvfb-run -a takes a free
@@ -74,10 +78,11 @@ target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     TEST_FILTER "-HostEditor.*" PROPERTIES LABELS host)
-# Editor windows open at the same place on the one virtual display: one at a time, so that a test
-# grabbing its window sees no other test's window over it.
+# Editor windows open at the same place on the one virtual display, and these tests read what the
+# display shows, click with its pointer and keep popup menus open: they run alone, so that no other
+# test's window lies over theirs or takes the display's focus.
 gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "HostEditor.*" PROPERTIES LABELS host RESOURCE_LOCK desktop)
+    TEST_FILTER "HostEditor.*" PROPERTIES LABELS host RUN_SERIAL TRUE)
 
 if(WIN32)
     add_windows_only_host_tests()

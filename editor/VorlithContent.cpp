@@ -1,6 +1,10 @@
 #include "editor/VorlithContent.h"
 
+#include "core/NonParameterSettings.h"
 #include "core/PresetManager.h"
+#include "editor/FileBrowserLauncher.h"
+#include "editor/HelpTexts.h"
+#include "editor/PresetLockMenu.h"
 
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -78,6 +82,8 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
             ++count;
         return count;
     };
+    lockMenuButton.onClick = [this] { showPresetLockMenu(); };
+    presetNameButton.onClick = [this] { showPresetMenu(); };
 
     addAndMakeVisible (lockMenuButton);
     addAndMakeVisible (previousPresetButton);
@@ -95,11 +101,17 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
         addAndMakeVisible (*bandCards[i]);
     }
 
+    filterCard.lockButton.isLocked = [this] { return ((processorRef.presetLocks.load() >> lockTight) & 1) != 0; };
+    filterCard.lockButton.toggle = [this] { togglePresetLock (lockTight); };
+
     addAndMakeVisible (masterCard);
     addAndMakeVisible (monoCard);
     addChildComponent (crossoverTags);
 
     setShownBandEffect (processorRef.shownBandEffect);
+
+    // Last, so every control of the tree is there; tooltips set by their owners stay.
+    applyHelpTooltips (*this);
 
     processorRef.inputPeaks.enabled = true;
     processorRef.outputPeaks.enabled = true;
@@ -115,6 +127,13 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
 VorlithContent::~VorlithContent()
 {
+    // An open save dialog goes with the editor, saving nothing.
+    if (savePresetDialog != nullptr)
+    {
+        savePresetDialog->exitModalState (0);
+        savePresetDialog.reset();
+    }
+
     processorRef.editHistory.onChange = nullptr;
     processorRef.inputPeaks.enabled = false;
     processorRef.outputPeaks.enabled = false;
@@ -230,6 +249,9 @@ void VorlithContent::refresh()
         lockMenuButton.repaint();
     }
 
+    if (filterCard.lockButton.refreshLockState())
+        filterCard.repaint();
+
     // Each peak is taken once, so none is lost between ticks or counted twice.
     inputLevels.second = processorRef.inputPeaks.takeRight();
     inputLevels.first = processorRef.inputPeaks.takeLeft();
@@ -267,7 +289,276 @@ void VorlithContent::updateUndoRedoButtons()
     redoButton.setEnabled (processorRef.editHistory.canRedo());
 }
 
+//==============================================================================
+namespace
+{
+    /** A factory category's submenu while the preset menu is built. */
+    struct PresetMenuCategory
+    {
+        juce::String name;
+        juce::PopupMenu menu;
+        bool holdsCurrent = false;
+    };
+}
+
 void VorlithContent::updatePresetLabel()
 {
-    presetNameButton.setButtonText (processorRef.presetManager->getCurrentPresetName());
+    auto& presets = *processorRef.presetManager;
+    const auto name = presets.getCurrentPresetName();
+    presetNameButton.setButtonText (name.isEmpty() ? juce::String ("Preset") : name);
+
+    auto list = presets.getFactoryPresetNames();
+    list.addArray (presets.getUserPresetNames());
+
+    // No name is no preset, whatever the folder holds.
+    const int index = name.isEmpty() ? -1 : list.indexOf (name);
+    const auto position = index >= 0 ? juce::String (index + 1) + " / " + juce::String (list.size()) : juce::String();
+
+    if (position != presetNameButton.positionText)
+    {
+        presetNameButton.positionText = position;
+        presetNameButton.repaint();
+    }
+}
+
+juce::String VorlithContent::buildPresetMenu (juce::PopupMenu& menu, juce::StringArray& names)
+{
+    auto& presets = *processorRef.presetManager;
+    const auto current = presets.getCurrentPresetName();
+    names.clear();
+    int nextId = 1;
+
+    std::vector<PresetMenuCategory> categories;
+
+    for (const auto& preset : PresetManager::getFactoryPresets())
+    {
+        const bool ticked = preset.name == current;
+
+        if (preset.category == "Init")
+        {
+            menu.addItem (nextId, preset.name, true, ticked);
+            menu.addSeparator();
+        }
+        else if (preset.category == "Basic")
+        {
+            menu.addItem (nextId, preset.name, true, ticked);
+        }
+        else
+        {
+            // The table lists each category's presets together: one submenu per category.
+            if (categories.empty() || categories.back().name != preset.category)
+                categories.push_back ({ preset.category, {}, false });
+
+            categories.back().menu.addItem (nextId, preset.name, true, ticked);
+            categories.back().holdsCurrent = categories.back().holdsCurrent || ticked;
+        }
+
+        names.add (preset.name);
+        ++nextId;
+    }
+
+    for (auto& category : categories)
+        menu.addSubMenu (category.name, category.menu, true, nullptr, category.holdsCurrent);
+
+    const auto users = presets.getUserPresetNames();
+
+    if (! users.isEmpty())
+    {
+        juce::PopupMenu userMenu;
+        bool holdsCurrent = false;
+
+        // Ids stay below the fixed items' ids, however many files the folder holds.
+        for (int i = 0; i < users.size() && nextId < presetMenuSaveAs; ++i, ++nextId)
+        {
+            const bool ticked = users[i] == current;
+            userMenu.addItem (nextId, users[i], true, ticked);
+            holdsCurrent = holdsCurrent || ticked;
+            names.add (users[i]);
+        }
+
+        menu.addSeparator();
+        menu.addSubMenu ("User", userMenu, true, nullptr, holdsCurrent);
+    }
+
+    menu.addSeparator();
+    menu.addItem (presetMenuSaveAs, "Save As...");
+    menu.addItem (presetMenuDelete, "Delete \"" + current + "\"", users.contains (current));
+    menu.addItem (presetMenuOpenFolder, "Open presets folder");
+    return current;
+}
+
+void VorlithContent::showPresetMenu()
+{
+    juce::PopupMenu menu;
+    juce::StringArray names;
+    const auto current = buildPresetMenu (menu, names);
+
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetNameButton),
+                        [safeThis = SafePointer<VorlithContent> (this), names, current] (int id)
+                        {
+                            if (id != 0 && safeThis != nullptr)
+                                safeThis->handlePresetMenuResult (id, names, current);
+                        });
+}
+
+void VorlithContent::handlePresetMenuResult (int id, const juce::StringArray& names, const juce::String& current)
+{
+    auto& presets = *processorRef.presetManager;
+
+    if (id == presetMenuSaveAs)
+    {
+        showSavePresetDialog();
+    }
+    else if (id == presetMenuDelete)
+    {
+        presets.deleteUserPreset (current);
+        updatePresetLabel();
+    }
+    else if (id == presetMenuOpenFolder)
+    {
+        // Failure stays silent: there is nothing the user could do about it here.
+        qorv::revealInFileBrowser (PresetManager::getPresetsFolder());
+    }
+    else if (id >= 1 && id <= names.size())
+    {
+        presets.loadPresetAsUndoStep (names[id - 1]);
+        updatePresetLabel();
+    }
+}
+
+void VorlithContent::showSavePresetDialog()
+{
+    if (savePresetDialog != nullptr)
+    {
+        savePresetDialog->toFront (true);
+        return;
+    }
+
+    savePresetDialog = std::make_unique<juce::AlertWindow> ("Save preset", "Save the current settings as a user preset.",
+                                                            juce::MessageBoxIconType::NoIcon, this);
+    savePresetDialog->addTextEditor ("name", processorRef.presetManager->getCurrentPresetName(), "Name:", false);
+    savePresetDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    savePresetDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    savePresetDialog->enterModalState (true,
+                                       juce::ModalCallbackFunction::create ([safeThis = SafePointer<VorlithContent> (this)] (int result)
+                                       {
+                                           if (safeThis != nullptr)
+                                               safeThis->savePresetDialogFinished (result);
+                                       }),
+                                       false);
+}
+
+void VorlithContent::savePresetDialogFinished (int result)
+{
+    // Taken out first: the dialog is deleted when this returns, whatever the result.
+    const std::unique_ptr<juce::AlertWindow> dialog (std::move (savePresetDialog));
+
+    if (result != 1 || dialog == nullptr)
+        return;
+
+    const auto name = dialog->getTextEditorContents ("name").trim();
+
+    if (name.isNotEmpty())
+    {
+        processorRef.presetManager->savePreset (name);
+        updatePresetLabel();
+    }
+}
+
+//==============================================================================
+void VorlithContent::showPresetLockMenu()
+{
+    juce::PopupMenu menu;
+    buildPresetLockMenu (menu);
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&lockMenuButton).withMinimumWidth (230));
+}
+
+void VorlithContent::buildPresetLockMenu (juce::PopupMenu& menu)
+{
+    menu.addSectionHeader ("Kept when changing presets");
+
+    for (const int group : { (int) lockInput, (int) lockOutput, (int) lockMasterFx, (int) lockTight })
+        addPresetLockRow (menu, group);
+
+    menu.addSeparator();
+
+    for (int group = lockBand1Fx; group < lockBand1Fx + 4; ++group)
+        addPresetLockRow (menu, group);
+
+    const SafePointer<VorlithContent> safeThis (this);
+    const int firstBand = lockBand1Fx, lastBand = lockBand1Fx + 3;
+
+    menu.addCustomItem (presetLockAllBandsId,
+                        makeLockMenuPair ({ "Lock all bands",
+                                            [safeThis, firstBand, lastBand] { return presetLocksDiffer (safeThis, 1, firstBand, lastBand); },
+                                            [safeThis] { if (safeThis != nullptr) safeThis->setBandPresetLocks (true); } },
+                                          { "Unlock all bands",
+                                            [safeThis, firstBand, lastBand] { return presetLocksDiffer (safeThis, 0, firstBand, lastBand); },
+                                            [safeThis] { if (safeThis != nullptr) safeThis->setBandPresetLocks (false); } }),
+                        nullptr, "Lock or unlock all bands");
+
+    menu.addSeparator();
+
+    menu.addCustomItem (presetLockEverythingId,
+                        makeLockMenuPair ({ "Lock all",
+                                            [safeThis] { return presetLocksDiffer (safeThis, 1, 0, kNumPresetLocks - 1); },
+                                            [safeThis] { if (safeThis != nullptr) safeThis->setAllPresetLocks (true); } },
+                                          { "Unlock all",
+                                            [safeThis] { return presetLocksDiffer (safeThis, 0, 0, kNumPresetLocks - 1); },
+                                            [safeThis] { if (safeThis != nullptr) safeThis->setAllPresetLocks (false); } }),
+                        nullptr, "Lock or unlock everything");
+}
+
+void VorlithContent::addPresetLockRow (juce::PopupMenu& menu, int group)
+{
+    const SafePointer<VorlithContent> safeThis (this);
+    const auto name = presetLockGroupName (group);
+
+    menu.addCustomItem (presetLockRowId + group,
+                        std::make_unique<LockMenuRow> (name,
+                                                       // Locked: the bit differs from 0.
+                                                       [safeThis, group] { return presetLocksDiffer (safeThis, 0, group, group); },
+                                                       [safeThis, group] { if (safeThis != nullptr) safeThis->togglePresetLock (group); }),
+                        nullptr, name);
+}
+
+bool VorlithContent::presetLocksDiffer (SafePointer<VorlithContent> content, int value, int firstBit, int lastBit)
+{
+    if (content == nullptr)
+        return false;
+
+    const int locks = content->processorRef.presetLocks.load();
+
+    for (int bit = firstBit; bit <= lastBit; ++bit)
+        if (((locks >> bit) & 1) != value)
+            return true;
+
+    return false;
+}
+
+void VorlithContent::togglePresetLock (int group)
+{
+    // Through the processor's exchange: only a real change is reported to the host.
+    if (juce::isPositiveAndBelow (group, kNumPresetLocks))
+        processorRef.setPresetLocks ((processorRef.presetLocks.load() ^ (1 << group)) & kAllLocksMask);
+
+    refresh();
+}
+
+void VorlithContent::setBandPresetLocks (bool locked)
+{
+    for (int bit = lockBand1Fx; bit < lockBand1Fx + 4; ++bit)
+    {
+        const int locks = processorRef.presetLocks.load();
+        processorRef.setPresetLocks (locked ? (locks | (1 << bit)) : (locks & ~(1 << bit)));
+    }
+
+    refresh();
+}
+
+void VorlithContent::setAllPresetLocks (bool locked)
+{
+    processorRef.setPresetLocks (locked ? kAllLocksMask : 0);
+    refresh();
 }

@@ -35,7 +35,54 @@ public:
     void setSelectedBand (int band);
     void setShownBandEffect (int effectIndex);
     void updateUndoRedoButtons();
+
+    //==============================================================================
+    // Preset bar.
+
+    /** Item ids of the preset menu besides the presets, which run from 1 in the order of building. */
+    enum PresetMenuId
+    {
+        presetMenuSaveAs = 10001,
+        presetMenuDelete = 10002,
+        presetMenuOpenFolder = 10003
+    };
+
+    /** Shows the current preset's name ("Preset" when there is none) and its position in the list. */
     void updatePresetLabel();
+
+    /** Fills the preset menu and the names of its presets in id order (id k at index k - 1);
+        returns the current preset name the menu was built for. */
+    juce::String buildPresetMenu (juce::PopupMenu& menu, juce::StringArray& names);
+
+    /** Opens the preset menu at the name button; the choice arrives later. */
+    void showPresetMenu();
+
+    /** Acts on a choice of a preset menu built with these names for this current preset name. */
+    void handlePresetMenuResult (int id, const juce::StringArray& names, const juce::String& current);
+
+    /** Opens the asynchronous dialog that saves the current settings as a user preset. */
+    void showSavePresetDialog();
+
+    /** The save dialog's result: 1 saves under the typed name. Deletes the dialog in every case. */
+    void savePresetDialogFinished (int result);
+
+    /** The open save dialog, or nullptr. */
+    juce::AlertWindow* getSavePresetDialog() const noexcept { return savePresetDialog.get(); }
+
+    //==============================================================================
+    // Preset locks.
+
+    /** Opens the preset-lock menu at the lock button. */
+    void showPresetLockMenu();
+
+    /** Fills the preset-lock menu: one row per lock group and the bulk actions. */
+    void buildPresetLockMenu (juce::PopupMenu& menu);
+
+    /** Flips one lock group (0 to 7); a real change is reported to the host. Refreshes in any case. */
+    void togglePresetLock (int group);
+
+    /** True when the content is alive and some lock bit from firstBit to lastBit differs from value (0 or 1). */
+    static bool presetLocksDiffer (juce::Component::SafePointer<VorlithContent> content, int value, int firstBit, int lastBit);
 
     /** Set by the editor: shows the about panel. */
     std::function<void()> onLogoClicked;
@@ -79,6 +126,14 @@ public:
 private:
     static juce::Rectangle<int> bandCardArea (int band) { return { 16 + 205 * band, 314, 197, 306 }; }
 
+    void addPresetLockRow (juce::PopupMenu& menu, int group);
+
+    /** Sets or clears the four bands' locks bit by bit, each real change reported on its own. */
+    void setBandPresetLocks (bool locked);
+
+    /** Sets or clears every lock at once, reported once when anything changed. */
+    void setAllPresetLocks (bool locked);
+
     VorlithAudioProcessor& processorRef;
     juce::AudioProcessorValueTreeState& parameters;
     /** Declared after the cards, so it is gone (its output gesture ended) before they are. */
@@ -88,6 +143,9 @@ private:
     int lastChangeCount = -1;
     int lastLevelViewDb = -1;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    /** The open save dialog: owned here, so it never outlives the editor. */
+    std::unique_ptr<juce::AlertWindow> savePresetDialog;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithContent)
 };

@@ -364,7 +364,7 @@ TEST_F (ChoiceControls, ChoosingAnItemIsOneGestureEvenWhenItIsTheCurrentOne)
     EXPECT_EQ (menu.getButtonText(), "36 dB");
 }
 
-TEST_F (ChoiceControls, TheButtonOpensTheMenuItBuildsAndActsOnItsResult)
+TEST_F (ChoiceControls, TheButtonActsOnAChoiceMadeInAnOpenMenu)
 {
     auto& menu = addOrderMenu ({ 10, 10, 120, 22 });
     PeerDriver driver (bench);

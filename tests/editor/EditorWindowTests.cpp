@@ -135,7 +135,7 @@ TEST_F (EditorTest, UndoAndRedoKeys)
     closeEditor (editor);
 }
 
-TEST_F (EditorTest, TopBarButtonsLeaveTheKeysToTheEditor)
+TEST_F (EditorTest, TopBarClicksAndEscapeInAnOpenMenuLeaveTheKeysToTheEditor)
 {
     auto editor = openEditor();
     PeerDriver driver (*editor);
@@ -382,6 +382,7 @@ TEST_F (EditorTest, OverIndicatorHoldsAfterAClip)
 
 TEST_F (EditorTest, RendersTheLayoutAtTwoScales)
 {
+    ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
     auto editor = openEditor();
     const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
     folder.createDirectory();
@@ -418,6 +419,28 @@ TEST_F (EditorTest, RendersTheLayoutAtTwoScales)
             for (float y = 16; y < 36; y += 1.0f)
                 brightest = std::max (brightest, pixel (image, x, y, scale).getBrightness());
         EXPECT_GT (brightest, 0.8f);
+
+        // The preset bar: the name field's surface, the name in bright text from its left, the
+        // position in muted text at its right, the step triangles and the lock button's open
+        // padlock in the text colour.
+        const auto brightestIn = [&] (juce::Rectangle<float> area)
+        {
+            float b = 0.0f;
+            for (float x = area.getX(); x < area.getRight(); x += 0.5f)
+                for (float y = area.getY(); y < area.getBottom(); y += 0.5f)
+                    b = std::max (b, pixel (image, x, y, scale).getBrightness());
+            return b;
+        };
+
+        EXPECT_EQ (pixel (image, 540, 14, scale), juce::Colour (0xff151a22));
+        EXPECT_GT (brightestIn ({ 366, 18, 30, 16 }), 0.85f);
+        const float position = brightestIn ({ 680, 18, 38, 16 });
+        EXPECT_GT (position, 0.55f);
+        EXPECT_LT (position, 0.8f);
+        EXPECT_EQ (pixel (image, 600, 26, scale), juce::Colour (0xff151a22));
+        EXPECT_EQ (pixel (image, 335, 26, scale), juce::Colour (0xffc9d1dc));
+        EXPECT_EQ (pixel (image, 749, 26, scale), juce::Colour (0xffc9d1dc));
+        EXPECT_EQ (pixel (image, 279, 28, scale), juce::Colour (0xffc9d1dc));
     }
 
     closeEditor (editor);

@@ -487,7 +487,7 @@ TEST_F (OptionsMenu, OptionsButtonOpensTheMenuAndTheChoiceArrivesAsynchronously)
     closeEditor (editor);
 }
 
-TEST_F (OptionsMenu, AChoiceArrivingAfterTheEditorClosedDoesNothing)
+TEST_F (OptionsMenu, AChoiceMadeInAnOpenMenuDoesNothingOnceTheEditorClosed)
 {
     auto& preferences = *processor.levelViewPreferences;
     ASSERT_TRUE (preferences.showTooltips.load());

@@ -175,3 +175,64 @@ TEST_F (SideCardsInEditor, TheMonoCardInUseMarksTheDisplayOnTheNextTick)
     EXPECT_FALSE (display.monoHighlight);
     closeEditor (editor);
 }
+
+TEST_F (SideCardsInEditor, TheTightLockButtonFlipsTheTightLockAndTheCardOutlinesTheRow)
+{
+    processor.setPresetLocks (0);
+    auto editor = openEditor();
+    auto& content = *editor->getContent();
+    auto& card = content.filterCard;
+    PeerDriver driver (*editor);
+
+    const auto unlocked = snapshot (*editor);
+    driver.click (centreOf (driver, card.lockButton));
+    EXPECT_EQ (processor.presetLocks.load(), 1 << 7);
+    EXPECT_EQ (card.lockButton.getTitle(), "Unlock Tight");
+    EXPECT_EQ (content.lockMenuButton.shownLockCount, 1);
+
+    // The amber outline around the tight row, from the HP switch to the LP slope.
+    const auto locked = snapshot (*editor);
+    const auto amber = [] (juce::Colour c) { return (int) c.getRed() - (int) c.getBlue(); };
+    for (const auto& p : { juce::Point<int> (930, 270), juce::Point<int> (930, 271), juce::Point<int> (887, 284), juce::Point<int> (888, 284) })
+    {
+        SCOPED_TRACE (p.toString());
+        EXPECT_GE (amber (locked.getPixelAt (p.x, p.y)), amber (unlocked.getPixelAt (p.x, p.y)));
+    }
+    EXPECT_GT (std::max (amber (locked.getPixelAt (930, 270)), amber (locked.getPixelAt (930, 271))),
+               std::max (amber (unlocked.getPixelAt (930, 270)), amber (unlocked.getPixelAt (930, 271))) + 20);
+    savePng (editor->createComponentSnapshot (card.getBounds(), true, 4.0f), "editor-filter-card-locked.png");
+
+    driver.pause();
+    driver.click (centreOf (driver, card.lockButton));
+    EXPECT_EQ (processor.presetLocks.load(), 0);
+    EXPECT_EQ (card.lockButton.getTitle(), "Lock Tight");
+
+    // A lock set elsewhere (the lock menu, a preset) shows on the next tick.
+    processor.setPresetLocks (0xff);
+    EXPECT_EQ (card.lockButton.getTitle(), "Lock Tight");
+    content.refresh();
+    EXPECT_EQ (card.lockButton.getTitle(), "Unlock Tight");
+    EXPECT_EQ (content.lockMenuButton.shownLockCount, 8);
+    closeEditor (editor);
+}
+
+TEST_F (SideCardsInEditor, ControlsWithoutTooltipsOfTheirOwnTakeTheHelpTexts)
+{
+    auto editor = openEditor();
+    auto& content = *editor->getContent();
+    auto& saturation = content.saturationCard;
+
+    EXPECT_EQ (saturation.thresholdKnob.getTooltip(), "Threshold: where Hard clips. Lower clips earlier and harder");
+    EXPECT_EQ (saturation.shapeField.getTooltip(), "Shape: how hard the Soft curve bends; higher saturates more");
+    EXPECT_EQ (saturation.inputKnob.getTooltip(),
+               "Saturation Input (Sat 3 to 6): drives every band harder into the curve, level-matched like Drive");
+    EXPECT_TRUE (saturation.cubicButtons.pills[0]->getTooltip().startsWith ("Sat 3: a cubic curve"));
+    EXPECT_EQ (saturation.typeButtons.pills[1]->getTooltip(), "Hard: clips each band flat at the Threshold. Bright and aggressive");
+
+    // Their own stay.
+    EXPECT_TRUE (saturation.compensationToggle.getTooltip().startsWith ("Level compensation for Soft"));
+    EXPECT_TRUE (saturation.inputField.getTooltip().startsWith ("Saturation input (Sat 3 to 6), dB"));
+    EXPECT_TRUE (content.filterCard.slopeMenu.getTooltip().startsWith ("Crossover slope"));
+    EXPECT_TRUE (content.monoCard.sourceField.getTooltip().startsWith ("Source mono below"));
+    closeEditor (editor);
+}

@@ -8,8 +8,12 @@
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
  #include <dlfcn.h>
+ #include <X11/Xatom.h>
+ #include <X11/keysym.h>
+ #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -142,6 +146,203 @@ namespace
    #endif
 }
 
+namespace
+{
+    float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        float brightest = 0.0f;
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                brightest = std::max (brightest, image.getPixelAt (x, y).getBrightness());
+        return brightest;
+    }
+
+   #if ! JUCE_WINDOWS
+    bool isPlain (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (image.getPixelAt (x, y) != colour)
+                    return false;
+        return true;
+    }
+
+    bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    }
+
+    std::vector<float> parameterValues (juce::AudioPluginInstance& instance)
+    {
+        std::vector<float> values;
+        for (auto* parameter : instance.getParameters())
+            values.push_back (parameter->getValue());
+        return values;
+    }
+
+    /** A left click as the X server delivers it, at a point of the host window: the pointer moves
+        there and the innermost window of the host window under it, the plug-in's own, gets the press
+        and the release. */
+    void clickInWindow (juce::Component& window, juce::Point<int> local)
+    {
+        const auto screen = window.localPointToGlobal (local);
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        const auto root = DefaultRootWindow (display);
+        XWarpPointer (display, 0, root, 0, 0, 0, 0, screen.x, screen.y);
+        XSync (display, False);
+        host::pumpMessages (100);
+
+        // From the host window down, whatever other windows of the display lie over it.
+        ::Window target = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle(), child = 0, rootReturn = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+
+        while (XQueryPointer (display, target, &rootReturn, &child, &rootX, &rootY, &x, &y, &mask) && child != 0)
+            target = child;
+
+        for (const bool press : { true, false })
+        {
+            XEvent event {};
+            event.xbutton.type = press ? ButtonPress : ButtonRelease;
+            event.xbutton.display = display;
+            event.xbutton.window = target;
+            event.xbutton.root = root;
+            event.xbutton.time = CurrentTime;
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.x_root = rootX;
+            event.xbutton.y_root = rootY;
+            event.xbutton.state = press ? 0 : Button1Mask;
+            event.xbutton.button = Button1;
+            event.xbutton.same_screen = True;
+            XSendEvent (display, target, True, press ? ButtonPressMask : ButtonReleaseMask, &event);
+            XSync (display, False);
+            host::pumpMessages (60);
+        }
+
+        XCloseDisplay (display);
+    }
+
+    /** The process that made a window, as the framework records it on the window. */
+    long windowProcess (Display* display, ::Window window)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+
+        if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                                &type, &format, &count, &remaining, &data) == Success && data != nullptr)
+        {
+            if (format == 32 && count == 1)
+                pid = (long) *reinterpret_cast<unsigned long*> (data);
+
+            XFree (data);
+        }
+
+        return pid;
+    }
+
+    /** The mapped top-level windows of this process: tests running beside this one open theirs on the same display. */
+    std::vector<::Window> topLevelWindows()
+    {
+        std::vector<::Window> windows;
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return windows;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) != 0)
+        {
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                XWindowAttributes attributes {};
+                if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+                    && windowProcess (display, children[i]) == (long) getpid())
+                    windows.push_back (children[i]);
+            }
+
+            XFree (children);
+        }
+
+        XCloseDisplay (display);
+        return windows;
+    }
+
+    std::vector<::Window> windowsAddedSince (const std::vector<::Window>& before)
+    {
+        std::vector<::Window> added;
+        for (auto w : topLevelWindows())
+            if (std::find (before.begin(), before.end(), w) == before.end())
+                added.push_back (w);
+        return added;
+    }
+
+    /** What a top-level window of the display shows. */
+    juce::Image grabTopLevel (::Window handle)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return {};
+
+        juce::Image image;
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, handle, &attributes) != 0)
+        {
+            if (auto* xImage = XGetImage (display, handle, 0, 0, (unsigned int) attributes.width, (unsigned int) attributes.height,
+                                          AllPlanes, ZPixmap))
+            {
+                image = juce::Image (juce::Image::RGB, attributes.width, attributes.height, false);
+                for (int y = 0; y < image.getHeight(); ++y)
+                    for (int x = 0; x < image.getWidth(); ++x)
+                        image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | (XGetPixel (xImage, x, y) & 0xffffffu))));
+
+                XDestroyImage (xImage);
+            }
+        }
+
+        XCloseDisplay (display);
+        return image;
+    }
+
+    /** A key pressed and released on a window, as the X server delivers it. */
+    void pressKey (::Window target, KeySym symbol)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return;
+
+        for (const bool press : { true, false })
+        {
+            XEvent event {};
+            event.xkey.type = press ? KeyPress : KeyRelease;
+            event.xkey.display = display;
+            event.xkey.window = target;
+            event.xkey.root = DefaultRootWindow (display);
+            event.xkey.time = CurrentTime;
+            event.xkey.keycode = XKeysymToKeycode (display, symbol);
+            event.xkey.same_screen = True;
+            XSendEvent (display, target, True, press ? KeyPressMask : KeyReleaseMask, &event);
+            XSync (display, False);
+            host::pumpMessages (60);
+        }
+
+        XCloseDisplay (display);
+    }
+   #endif
+}
+
 TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
 {
     auto instance = host::load();
@@ -167,7 +368,71 @@ TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
     EXPECT_EQ (image.getPixelAt (774, 30), juce::Colour (0xff0d1015));
     EXPECT_EQ (image.getPixelAt (774, 51), juce::Colour (0xff1e2530));
     EXPECT_EQ (image.getPixelAt (1038, 310), juce::Colour (0xff12161d));
+
+    // The preset bar: the name field, the new instance's "Basic" in bright text and its position in
+    // muted text, the step triangles and the lock button's open padlock.
+    EXPECT_EQ (image.getPixelAt (540, 14), juce::Colour (0xff151a22));
+    EXPECT_GT (brightestIn (image, { 366, 18, 30, 16 }), 0.85f);
+    EXPECT_GT (brightestIn (image, { 680, 18, 38, 16 }), 0.55f);
+    EXPECT_LT (brightestIn (image, { 680, 18, 38, 16 }), 0.8f);
+    EXPECT_EQ (image.getPixelAt (335, 26), juce::Colour (0xffc9d1dc));
+    EXPECT_EQ (image.getPixelAt (749, 26), juce::Colour (0xffc9d1dc));
+    EXPECT_EQ (image.getPixelAt (279, 28), juce::Colour (0xffc9d1dc));
     closeWindow (*instance, window);
+}
+
+TEST (HostEditor, APresetStepClickedInTheHostWindowLoadsAndTheLabelFollowsTheState)
+{
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "clicks are sent through the X server";
+   #else
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (300);
+
+    const juce::Rectangle<int> nameArea { 366, 16, 200, 20 }, positionArea { 660, 16, 60, 20 };
+    const auto basicImage = grabWindow (*window);
+    ASSERT_TRUE (basicImage.isValid());
+    EXPECT_FALSE (isPlain (basicImage, positionArea, juce::Colour (0xff151a22)));
+
+    juce::MemoryBlock basicState;
+    instance->getStateInformation (basicState);
+    const auto basicValues = parameterValues (*instance);
+
+    // A real click on the next-preset button: "Hard Edge", third in the list, is loaded.
+    clickInWindow (*window, { 749, 26 });
+    host::pumpMessages (300);
+    EXPECT_NE (parameterValues (*instance), basicValues);
+
+    const auto nextImage = grabWindow (*window);
+    EXPECT_TRUE (differs (basicImage, nextImage, nameArea));
+    EXPECT_TRUE (differs (basicImage, nextImage, positionArea));
+    EXPECT_FALSE (isPlain (nextImage, positionArea, juce::Colour (0xff151a22)));
+
+    // The host restores a state: the values come back and the name field reads "Preset" without a position.
+    instance->setStateInformation (basicState.getData(), (int) basicState.getSize());
+    host::pumpMessages (300);
+    EXPECT_EQ (parameterValues (*instance), basicValues);
+
+    const auto restoredImage = grabWindow (*window);
+    EXPECT_TRUE (isPlain (restoredImage, positionArea, juce::Colour (0xff151a22)));
+    EXPECT_TRUE (differs (basicImage, restoredImage, nameArea));
+    EXPECT_TRUE (differs (nextImage, restoredImage, nameArea));
+    EXPECT_GT (brightestIn (restoredImage, { 366, 18, 30, 16 }), 0.85f);
+
+    const auto file = juce::File (VORLITH_TEST_OUTPUT_DIR).getChildFile ("host-preset-restored.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk());
+        juce::PNGImageFormat().writeImageToStream (restoredImage, stream);
+    }
+
+    closeWindow (*instance, window);
+   #endif
 }
 
 TEST (HostEditor, OpensAtTheDesignSizeAndFollowsHostResizes)
@@ -388,3 +653,57 @@ TEST (HostEditor, DraggingACrossoverLabelInTheEmbeddedDisplayMovesItsSplit)
     closeWindow (*instance, window);
 }
 #endif
+TEST (HostEditor, ASaveDialogChosenInAnOpenMenuGoesWithTheEditorAndThePlugIn)
+{
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "clicks and keys are sent through the X server";
+   #else
+    const auto presets = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                             .getChildFile ("Qorv Trelm").getChildFile ("Vorlith").getChildFile ("Presets");
+    const auto presetFiles = [&] { return presets.getNumberOfChildFiles (juce::File::findFiles, "*.vorpreset"); };
+    const int filesBefore = presetFiles();
+    const auto windowsBefore = topLevelWindows();
+
+    auto instance = host::load();
+    ASSERT_NE (instance, nullptr);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    host::pumpMessages (300);
+    const auto withEditor = topLevelWindows();
+
+    // The preset menu opens from the name button; "Save As..." is reached from the bottom with the
+    // arrow keys (the delete item below it is disabled for a factory preset).
+    clickInWindow (*window, { 540, 26 });
+    host::pumpMessages (300);
+    const auto menu = windowsAddedSince (withEditor);
+    ASSERT_EQ (menu.size(), 1u);
+
+    pressKey (menu.front(), XK_Up);
+    pressKey (menu.front(), XK_Up);
+    pressKey (menu.front(), XK_Return);
+    host::pumpMessages (300);
+
+    const auto dialog = windowsAddedSince (withEditor);
+    ASSERT_EQ (dialog.size(), 1u);
+    EXPECT_NE (dialog.front(), menu.front());
+
+    const auto dialogImage = grabTopLevel (dialog.front());
+    EXPECT_GT (dialogImage.getWidth(), 200);
+    const auto file = juce::File (VORLITH_TEST_OUTPUT_DIR).getChildFile ("host-save-dialog.png");
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    {
+        juce::FileOutputStream stream (file);
+        EXPECT_TRUE (stream.openedOk() && juce::PNGImageFormat().writeImageToStream (dialogImage, stream));
+    }
+
+    // The host closes the editor with the dialog open, then releases the plug-in.
+    closeWindow (*instance, window);
+    EXPECT_TRUE (windowsAddedSince (windowsBefore).empty());
+
+    instance.reset();
+    host::pumpMessages (300);
+    EXPECT_TRUE (windowsAddedSince (windowsBefore).empty());
+    EXPECT_EQ (presetFiles(), filesBefore);
+   #endif
+}
