@@ -14,7 +14,10 @@ using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
     : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      saturationCard (processor.parameters),
+      filterCard (processor.parameters),
       masterCard (processor.parameters),
+      monoCard (processor.parameters),
       crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
@@ -106,6 +109,9 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     masterCard.inputLock.toggle = [this] { togglePresetLock (lockInput); };
     masterCard.outputLock.toggle = [this] { togglePresetLock (lockOutput); };
     masterCard.effectsLock.toggle = [this] { togglePresetLock (lockMasterFx); };
+
+    filterCard.lockButton.isLocked = [this] { return ((processorRef.presetLocks.load() >> lockTight) & 1) != 0; };
+    filterCard.lockButton.toggle = [this] { togglePresetLock (lockTight); };
 
     addAndMakeVisible (masterCard);
     addAndMakeVisible (monoCard);
@@ -224,6 +230,13 @@ void VorlithContent::refresh()
     if (levelViewDb != lastLevelViewDb)
         lastLevelViewDb = levelViewDb;
 
+    const bool monoActive = monoCard.isActive();
+    if (monoActive != frequencyDisplay.monoHighlight)
+    {
+        frequencyDisplay.monoHighlight = monoActive;
+        frequencyDisplay.advanceFades();
+    }
+
     const int changeCount = processorRef.presetManager->changeCount.load();
     if (changeCount != lastChangeCount)
     {
@@ -233,6 +246,8 @@ void VorlithContent::refresh()
 
     updateUndoRedoButtons();
 
+    saturationCard.refresh();
+    filterCard.refresh();
     // A tag's width follows its text as the frequency changes.
     crossoverTags.layoutTags();
 
@@ -250,6 +265,9 @@ void VorlithContent::refresh()
     // The card's lock outlines follow the buttons.
     if (masterLocksChanged)
         masterCard.repaint();
+
+    if (filterCard.lockButton.refreshLockState())
+        filterCard.repaint();
 
     // Each peak is taken once, so none is lost between ticks or counted twice.
     const auto feedMeter = [] (PeakLatch& peaks, LevelMeter& meter)

@@ -3,7 +3,10 @@
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
 #include "editor/CrossoverTags.h"
+#include "ui/cards/FilterCard.h"
 #include "ui/cards/MasterCard.h"
+#include "ui/cards/MonoCard.h"
+#include "ui/cards/SaturationCard.h"
 #include "ui/controls/InputOutputLink.h"
 #include "ui/displays/FrequencyDisplay.h"
 
@@ -108,11 +111,11 @@ public:
     IconButton previousPresetButton { IconButton::previousPreset }, nextPresetButton { IconButton::nextPreset };
     LockMenuButton lockMenuButton;
     PresetNameButton presetNameButton;
-    CardSlot saturationCard { "Saturation" };
-    CardSlot filterCard { "Filter" };
+    vl::ui::SaturationCard saturationCard;
+    vl::ui::FilterCard filterCard;
     std::array<std::unique_ptr<CardSlot>, 4> bandCards;
     vl::ui::MasterCard masterCard;
-    CardSlot monoCard { "Mono" };
+    vl::ui::MonoCard monoCard;
     CrossoverTags crossoverTags;
 
     /** The millisecond counter the over indicator's hold is measured on; tests put their own here. */
