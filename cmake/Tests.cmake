@@ -32,12 +32,15 @@ target_compile_definitions(VorlithTests PRIVATE
     VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
+# Every test process gets an X display of its own (scripts/virtual-displays writes the resource spec):
+# keyboard focus, the pointer and open popup menus belong to a display, and a window of a test running
+# beside another would take them from it.
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-*InAnOpenMenu*" PROPERTIES LABELS unit)
-# An open popup menu closes when another process's window takes the display's focus, and clicks in
-# it move the display's own pointer: such tests run alone.
+    TEST_FILTER "-*InAnOpenMenu*" PROPERTIES LABELS unit RESOURCE_GROUPS displays:1)
+# A real popup menu window follows the pointer, the keys and its own timer: tests that work in one
+# run alone, so that a loaded machine cannot close the menu before the test has used it.
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "*InAnOpenMenu*" PROPERTIES LABELS unit RUN_SERIAL TRUE)
+    TEST_FILTER "*InAnOpenMenu*" PROPERTIES LABELS unit RESOURCE_GROUPS displays:1 RUN_SERIAL TRUE)
 
 # The window-size menu on a small display needs a screen of exactly 1316 x 900: its tests skip
 # themselves on any other, and run here on an X server of their own (xvfb-run -a takes a free
@@ -76,13 +79,18 @@ target_link_libraries(VorlithHostTests PRIVATE
     ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
-gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-HostEditor.*" PROPERTIES LABELS host)
-# Editor windows open at the same place on the one virtual display, and these tests read what the
-# display shows, click with its pointer and keep popup menus open: they run alone, so that no other
-# test's window lies over theirs or takes the display's focus.
-gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "HostEditor.*" PROPERTIES LABELS host RUN_SERIAL TRUE)
+if(WIN32)
+    gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        TEST_FILTER "-HostEditor.*" PROPERTIES LABELS host)
+    # Under Wine all windows share one display: the editor tests read what it shows, click with its
+    # pointer and keep popup menus open, so they run alone.
+    gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        TEST_FILTER "HostEditor.*" PROPERTIES LABELS host RUN_SERIAL TRUE)
+else()
+    # A display of its own for every test process, as for the unit tests.
+    gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS host RESOURCE_GROUPS displays:1)
+endif()
 
 if(WIN32)
     add_windows_only_host_tests()

@@ -15,7 +15,10 @@ using namespace vl::ui;
 
 VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<void()> onOptions)
     : frequencyDisplay (processor, [this] (int band) { setSelectedBand (band); }),
+      saturationCard (processor.parameters),
+      filterCard (processor.parameters),
       masterCard (processor.parameters),
+      monoCard (processor.parameters),
       crossoverTags (processor.parameters),
       processorRef (processor),
       parameters (processor.parameters),
@@ -113,6 +116,9 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     masterCard.inputLock.toggle = [this] { togglePresetLock (lockInput); };
     masterCard.outputLock.toggle = [this] { togglePresetLock (lockOutput); };
     masterCard.effectsLock.toggle = [this] { togglePresetLock (lockMasterFx); };
+
+    filterCard.lockButton.isLocked = [this] { return ((processorRef.presetLocks.load() >> lockTight) & 1) != 0; };
+    filterCard.lockButton.toggle = [this] { togglePresetLock (lockTight); };
 
     addAndMakeVisible (masterCard);
     addAndMakeVisible (monoCard);
@@ -236,6 +242,13 @@ void VorlithContent::refresh()
             card->dial.repaint();
     }
 
+    const bool monoActive = monoCard.isActive();
+    if (monoActive != frequencyDisplay.monoHighlight)
+    {
+        frequencyDisplay.monoHighlight = monoActive;
+        frequencyDisplay.advanceFades();
+    }
+
     const int changeCount = processorRef.presetManager->changeCount.load();
     if (changeCount != lastChangeCount)
     {
@@ -253,6 +266,9 @@ void VorlithContent::refresh()
 
     for (int band = 0; band < kNumBands; ++band)
         bandCards[(size_t) band]->refresh (anySolo ? isOn (kBandSolo1 + band) : ! isOn (kBandMute1 + band));
+
+    saturationCard.refresh();
+    filterCard.refresh();
 
     // A tag's width follows its text as the frequency changes.
     crossoverTags.layoutTags();
@@ -275,6 +291,9 @@ void VorlithContent::refresh()
     for (auto& card : bandCards)
         if (card->lockButton.refreshLockState())
             card->repaint();
+
+    if (filterCard.lockButton.refreshLockState())
+        filterCard.repaint();
 
     // Each peak is taken once, so none is lost between ticks or counted twice.
     const auto feedMeter = [] (PeakLatch& peaks, LevelMeter& meter)

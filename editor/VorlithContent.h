@@ -4,7 +4,10 @@
 #include "editor/ButtonClasses.h"
 #include "editor/CrossoverTags.h"
 #include "ui/cards/BandCard.h"
+#include "ui/cards/FilterCard.h"
 #include "ui/cards/MasterCard.h"
+#include "ui/cards/MonoCard.h"
+#include "ui/cards/SaturationCard.h"
 #include "ui/controls/InputOutputLink.h"
 #include "ui/displays/FrequencyDisplay.h"
 
@@ -87,12 +90,6 @@ public:
     std::function<void()> onLogoClicked;
 
     //==============================================================================
-    /** A card's place in the layout until its card is built. */
-    struct CardSlot : juce::Component
-    {
-        explicit CardSlot (const juce::String& title) { setTitle (title); }
-    };
-
     static constexpr int overHoldMs = 300;
 
     /** Painted-only areas of the design space. */
@@ -109,11 +106,11 @@ public:
     IconButton previousPresetButton { IconButton::previousPreset }, nextPresetButton { IconButton::nextPreset };
     LockMenuButton lockMenuButton;
     PresetNameButton presetNameButton;
-    CardSlot saturationCard { "Saturation" };
-    CardSlot filterCard { "Filter" };
+    vl::ui::SaturationCard saturationCard;
+    vl::ui::FilterCard filterCard;
     std::array<std::unique_ptr<vl::ui::BandCard>, 4> bandCards;
     vl::ui::MasterCard masterCard;
-    CardSlot monoCard { "Mono" };
+    vl::ui::MonoCard monoCard;
     CrossoverTags crossoverTags;
 
     /** The millisecond counter the over indicator's hold is measured on; tests put their own here. */

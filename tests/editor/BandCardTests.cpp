@@ -400,17 +400,17 @@ TEST_F (BandCardTest, ControlsClosedMidDragEndTheirGestures)
         { "radar wedge", [] (BandCard& c) -> juce::Component& { return c.radar; }, { 103.0f, 53.0f }, "Spread 1" },
     };
 
+    const auto reopen = [this]
+    {
+        editor = openEditor();
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+        driver = std::make_unique<testing_support::PeerDriver> (*editor);
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-
-        if (editor == nullptr)
-        {
-            editor = openEditor();
-            editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-            editor->setVisible (true);
-            driver = std::make_unique<testing_support::PeerDriver> (*editor);
-        }
 
         ParameterRecorder recorder (parameter (c.parameterId));
         auto& control = c.control (card (0));
@@ -427,6 +427,12 @@ TEST_F (BandCardTest, ControlsClosedMidDragEndTheirGestures)
         closeEditor (editor);
         EXPECT_EQ (recorder.count ("begin"), 1);
         EXPECT_EQ (recorder.count ("end"), 1);
+
+        // The button goes up over the next window's background, so the pointer is free again.
+        reopen();
+        const auto eventsBefore = recorder.events.size();
+        release ({ 832.0f, 400.0f });
+        EXPECT_EQ (recorder.events.size(), eventsBefore);
     }
 }
 

@@ -49,6 +49,15 @@ namespace
 int main (int argc, char** argv)
 {
    #if ! JUCE_WINDOWS
+    // Under ctest, a test that asks for a display gets one of its own ("id:<number>,slots:1"), so
+    // no other test's window takes its keyboard focus, pointer or menus.
+    if (const auto* group = std::getenv ("CTEST_RESOURCE_GROUP_0_DISPLAYS"))
+    {
+        const auto number = juce::String (group).fromFirstOccurrenceOf ("id:", false, false).upToFirstOccurrenceOf (",", false, false);
+        if (number.containsOnly ("0123456789") && number.isNotEmpty())
+            setenv ("DISPLAY", (":" + number).toRawUTF8(), 1);
+    }
+
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
    #endif
