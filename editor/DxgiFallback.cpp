@@ -6,8 +6,9 @@
 // constructor) and does not check the result, so a failure would crash the host the moment the
 // editor, a menu or a tooltip opens. JUCE also repaints windows only on those vertical-blank
 // callbacks. This definition takes the place of the import from dxgi.dll for the code linked into
-// the plug-in: it forwards to the system and, only when that fails, hands out a factory with one
-// adapter whose outputs are the desktop's monitors, each with a vertical blank about every 16 ms.
+// the plug-in: it forwards to the system and, only when that fails or the system's outputs cannot
+// wait for a vertical blank, hands out a factory with one adapter whose outputs are the desktop's
+// monitors, each with a vertical blank about every 16 ms.
 // Windows and vertical-blank attachments then behave as they do with a display driver.
 
 #ifdef _WIN32
@@ -174,6 +175,35 @@ namespace
         HRESULT STDMETHODCALLTYPE CreateSoftwareAdapter (HMODULE, IDXGIAdapter**) override                     { return DXGI_ERROR_UNSUPPORTED; }
     };
 
+    /** Whether an output of the system's factory reports vertical blanks. Some systems enumerate
+        outputs but cannot wait for their blanks (Wine's DXGI, for one, does not implement the wait),
+        and JUCE would then never repaint a window after its first paint. */
+    bool systemReportsVerticalBlanks (IUnknown& factoryObject)
+    {
+        IDXGIFactory* factory = nullptr;
+        if (FAILED (factoryObject.QueryInterface (__uuidof (IDXGIFactory), reinterpret_cast<void**> (&factory))) || factory == nullptr)
+            return false;
+
+        bool waits = false;
+        IDXGIAdapter* adapter = nullptr;
+
+        for (UINT a = 0; ! waits && factory->EnumAdapters (a, &adapter) == S_OK; ++a)
+        {
+            IDXGIOutput* output = nullptr;
+
+            if (adapter->EnumOutputs (0, &output) == S_OK)
+            {
+                waits = SUCCEEDED (output->WaitForVBlank());
+                output->Release();
+            }
+
+            adapter->Release();
+        }
+
+        factory->Release();
+        return waits;
+    }
+
     using CreateFactoryFunction = HRESULT (WINAPI*) (REFIID, void**);
 
     CreateFactoryFunction findSystemFunction()
@@ -197,7 +227,15 @@ extern "C" HRESULT WINAPI CreateDXGIFactory (REFIID iid, void** factory)
     static const auto systemFunction = findSystemFunction();
 
     if (systemFunction != nullptr && SUCCEEDED (systemFunction (iid, factory)) && *factory != nullptr)
-        return S_OK;
+    {
+        // Decided once, on the factory JUCE asks for when the first window opens.
+        static const bool systemHasVerticalBlanks = systemReportsVerticalBlanks (*static_cast<IUnknown*> (*factory));
+
+        if (systemHasVerticalBlanks)
+            return S_OK;
+
+        static_cast<IUnknown*> (*factory)->Release();
+    }
 
     *factory = nullptr;
     auto* standIn = new MonitorFactory();
