@@ -80,8 +80,10 @@ namespace
             case band:        return 270.0f;
             case spreadLeft:  return 180.0f;
             case spreadRight: return 0.0f;
-            default:          return 0.0f;
+            case centre:      return 0.0f;
         }
+
+        return 0.0f;
     }
 }
 

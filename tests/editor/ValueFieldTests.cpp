@@ -301,7 +301,9 @@ TEST_F (ValueFieldTest, TheTextEditorKeepsItsEditKeysAndPassesOtherCtrlKeysOn)
         SCOPED_TRACE (c.key.getTextDescription());
         EXPECT_EQ (editor->keyPressed (c.key), c.kept);
         if (! c.kept)
+        {
             EXPECT_EQ (editor->getText(), "12.5");
+        }
     }
 }
 
