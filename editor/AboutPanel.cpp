@@ -1,5 +1,6 @@
 #include "editor/AboutPanel.h"
 
+#include "editor/FileBrowserLauncher.h"
 #include "ui/look/Drawing.h"
 
 #include <cmath>
@@ -29,9 +30,9 @@ AboutPanel::AboutPanel (AboutInfo aboutInfo, juce::String wrapper, AboutColours 
     addAndMakeVisible (closeButton);
 
     websiteLink.setButtonText (info.websiteText);
-    websiteLink.setURL (juce::URL (info.websiteUrl));
+    websiteLink.onClick = [address = juce::URL (info.websiteUrl)] { openAddress (address); };
     emailLink.setButtonText (info.email);
-    emailLink.setURL (juce::URL ("mailto:" + info.email));
+    emailLink.onClick = [address = juce::URL ("mailto:" + info.email)] { openAddress (address); };
 
     for (auto* link : { &websiteLink, &emailLink })
     {

@@ -61,6 +61,8 @@ namespace qorv
         const juce::String wrapperName;
 
         juce::TextButton closeButton { "close" };
+        /** They hold no URL of their own: a click opens the address with openAddress, which no
+            shell reads. */
         juce::HyperlinkButton websiteLink, emailLink;
 
     private:

@@ -145,4 +145,16 @@ bool revealInFileBrowser (const juce::File& folder)
     return launchDetached ({ "xdg-open", target.getFullPathName() });
    #endif
 }
+
+bool openAddress (const juce::URL& address)
+{
+    if (! address.isWellFormed())
+        return false;
+
+   #if JUCE_WINDOWS || JUCE_MAC
+    return address.launchInDefaultBrowser();
+   #else
+    return launchDetached ({ "xdg-open", address.toString (true) });
+   #endif
+}
 }

@@ -9,6 +9,11 @@ namespace qorv
         does not exist. Returns false when nothing could be started; the caller shows nothing. */
     bool revealInFileBrowser (const juce::File& folder);
 
+    /** Opens a web or mail address with the system's default program: on Windows and macOS through
+        the system's own open call; elsewhere with xdg-open, the address its one argument, which no
+        shell reads. Returns false when nothing could be started. */
+    bool openAddress (const juce::URL& address);
+
    #if ! JUCE_WINDOWS
     /** Starts a program found on PATH (absolute PATH entries only) with exactly these arguments,
         the first being the program's name: no shell reads them. The program runs detached, in a

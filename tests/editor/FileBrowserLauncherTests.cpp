@@ -2,6 +2,7 @@
 // and nothing is left behind in the host process.
 
 #include "EditorFixture.h"
+#include "editor/AboutPanel.h"
 #include "editor/FileBrowserLauncher.h"
 
 #include <cstdlib>
@@ -171,6 +172,27 @@ TEST (FileBrowserLauncher, ArgumentsPassUntouched)
     auto expected = odd;
     expected.remove (0);
     EXPECT_EQ (opener.arguments(), expected);
+}
+
+TEST (FileBrowserLauncher, TheAboutPanelsLinksOpenTheirAddressAsOneArgument)
+{
+    StubOpener opener;
+    const ScopedEnvironment path ("PATH", opener.bin.getFullPathName());
+
+    qorv::AboutInfo info;
+    info.websiteUrl = "https://example.com/a?q=\"$(touch x)\"&r='`touch y`'";
+    qorv::AboutPanel panel (info, "VST3", {});
+    panel.websiteLink.triggerClick();
+    testing_support::pumpMessages (50);
+
+    const auto arguments = opener.arguments();
+    ASSERT_EQ (arguments.size(), 1);
+    EXPECT_EQ (arguments[0], juce::URL (info.websiteUrl).toString (true));
+
+    for (const auto* name : { "x", "y" })
+        EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile (name).exists()) << name;
+
+    EXPECT_EQ (childrenOfThisProcess().joinIntoString (", "), "");
 }
 
 TEST (FileBrowserLauncher, NothingStartsWithoutTheProgramOnAnAbsolutePath)
