@@ -76,14 +76,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     lockMenuButton.setTitle ("Preset locks");
     lockMenuButton.setTooltip ("Preset locks: what stays as it is when you change presets");
-    lockMenuButton.lockCount = [this]
-    {
-        const auto locks = (juce::uint32) processorRef.presetLocks.load() & 0xffu;
-        int count = 0;
-        for (juce::uint32 bits = locks; bits != 0; bits &= bits - 1)
-            ++count;
-        return count;
-    };
+    lockMenuButton.lockCount = [this] { return juce::countNumberOfBits ((juce::uint32) (processorRef.presetLocks.load() & kAllLocksMask)); };
     lockMenuButton.onClick = [this] { showPresetLockMenu(); };
     presetNameButton.onClick = [this] { showPresetMenu(); };
 
@@ -100,25 +93,16 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     for (size_t i = 0; i < bandCards.size(); ++i)
     {
         auto& card = *(bandCards[i] = std::make_unique<BandCard> (parameters, (int) i));
-        const int lockGroup = lockBand1Fx + (int) i;
-
         card.dial.levelRange = [this] { return processorRef.levelViewDb.load(); };
         card.tabs.onShowEffect = [this] (int fx) { setShownBandEffect (fx); };
-        card.lockButton.isLocked = [this, lockGroup] { return ((processorRef.presetLocks.load() >> lockGroup) & 1) != 0; };
-        card.lockButton.toggle = [this, lockGroup] { togglePresetLock (lockGroup); };
+        bindLockButton (card.lockButton, lockBand1Fx + (int) i);
         addAndMakeVisible (card);
     }
 
-    // The lock states of the master card's three groups: "Input", "Output", the master effects.
-    masterCard.inputLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockInput)) != 0; };
-    masterCard.outputLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockOutput)) != 0; };
-    masterCard.effectsLock.isLocked = [this] { return (processorRef.presetLocks.load() & (1 << lockMasterFx)) != 0; };
-    masterCard.inputLock.toggle = [this] { togglePresetLock (lockInput); };
-    masterCard.outputLock.toggle = [this] { togglePresetLock (lockOutput); };
-    masterCard.effectsLock.toggle = [this] { togglePresetLock (lockMasterFx); };
-
-    filterCard.lockButton.isLocked = [this] { return ((processorRef.presetLocks.load() >> lockTight) & 1) != 0; };
-    filterCard.lockButton.toggle = [this] { togglePresetLock (lockTight); };
+    bindLockButton (masterCard.inputLock, lockInput);
+    bindLockButton (masterCard.outputLock, lockOutput);
+    bindLockButton (masterCard.effectsLock, lockMasterFx);
+    bindLockButton (filterCard.lockButton, lockTight);
 
     addAndMakeVisible (masterCard);
     addAndMakeVisible (monoCard);
@@ -593,6 +577,12 @@ bool VorlithContent::presetLocksDiffer (SafePointer<VorlithContent> content, int
             return true;
 
     return false;
+}
+
+void VorlithContent::bindLockButton (LockButton& button, int group)
+{
+    button.isLocked = [this, group] { return isPresetLocked (group); };
+    button.toggle = [this, group] { togglePresetLock (group); };
 }
 
 void VorlithContent::togglePresetLock (int group)

@@ -121,6 +121,12 @@ private:
 
     void addPresetLockRow (juce::PopupMenu& menu, int group);
 
+    /** Whether the lock of a group (0 to 7) is set. */
+    bool isPresetLocked (int group) const { return ((processorRef.presetLocks.load() >> group) & 1) != 0; }
+
+    /** Gives a lock button the state and the toggle of its group. */
+    void bindLockButton (vl::ui::LockButton& button, int group);
+
     /** Sets or clears the four bands' locks bit by bit, each real change reported on its own. */
     void setBandPresetLocks (bool locked);
 
