@@ -1,6 +1,7 @@
 #include "ui/displays/DisplayHandles.h"
 
 #include "ui/controls/ValueFormat.h"
+#include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -64,16 +65,6 @@ void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::F
     const auto offset = area.getCentre() - box.getCentre();
     glyphs.moveRangeOfGlyphs (0, -1, offset.x, offset.y);
     glyphs.draw (g);
-}
-
-juce::Colour lightenedColour (juce::Colour colour, float keep)
-{
-    const auto channel = [keep] (juce::uint8 v)
-    {
-        return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (255.0f - (255.0f - (float) v) * keep));
-    };
-
-    return juce::Colour (channel (colour.getRed()), channel (colour.getGreen()), channel (colour.getBlue()), colour.getAlpha());
 }
 
 //==============================================================================
@@ -146,7 +137,7 @@ void SplitHandle::paint (juce::Graphics& g)
     const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> box (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f));
 
-    g.setColour (lightenedColour (palette::surface, 1.0f / (1.05f + 0.12f * m)));
+    g.setColour (lightened (palette::surface, 1.0f / (1.05f + 0.12f * m)));
     g.fillRoundedRectangle (box, 4.0f);
 
     if (showsRing (*this))
@@ -156,7 +147,7 @@ void SplitHandle::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (lightenedColour (palette::outline, 1.0f / (1.0f + 0.4f * m)));
+        g.setColour (lightened (palette::outline, 1.0f / (1.0f + 0.4f * m)));
         g.drawRoundedRectangle (box, 4.0f, 1.0f + 0.4f * smoothStep (fade.pressAmount));
     }
 
@@ -307,7 +298,7 @@ void DrivePuck::paint (juce::Graphics& g)
     g.setColour (palette::fieldBackground);
     g.fillEllipse (4.0f, 4.0f, e, gh);
 
-    g.setColour (showsRing (*this) ? palette::focus : lightenedColour (c, 1.0f / (1.0f + 0.25f * m)));
+    g.setColour (showsRing (*this) ? palette::focus : lightened (c, 1.0f / (1.0f + 0.25f * m)));
     g.drawEllipse (5.0f, 5.0f, std::max (e - 2.0f, 0.0f), std::max (gh - 2.0f, 0.0f), 2.0f + 0.6f * m);
 
     g.setColour (c);
@@ -389,7 +380,7 @@ void LevelHandle::paint (juce::Graphics& g)
     g.setColour (c.withAlpha (0.24f * m));
     g.fillRoundedRectangle (2.0f, y - 3.0f, l, 9.0f, 4.0f);
 
-    g.setColour (ring ? palette::focus : lightenedColour (c, 0.7407407f).withAlpha (m));
+    g.setColour (ring ? palette::focus : lightened (c, 0.7407407f).withAlpha (m));
     g.fillRoundedRectangle (2.0f, y, l, 3.0f, 1.5f);
 }
 }

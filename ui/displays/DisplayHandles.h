@@ -11,10 +11,6 @@ namespace vl::ui
         so short labels sit optically centred whatever the font's ascent and descent. */
     void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
-    /** The colour lightened by a factor: each of red, green and blue becomes 255 - (255 - v) x keep;
-        alpha is kept. */
-    juce::Colour lightenedColour (juce::Colour colour, float keep);
-
     //==============================================================================
     /** The frequency label of one split (low cut, crossovers 1 to 3, high cut) on the band display:
         dragging it left or right moves the split along the logarithmic axis. */

@@ -1,6 +1,7 @@
 #include "ui/displays/FrequencyDisplay.h"
 
 #include "ui/controls/ValueFormat.h"
+#include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -650,7 +651,7 @@ void FrequencyDisplay::paint (juce::Graphics& g)
 
         if (drawing.overRange)
         {
-            g.setColour (lightenedColour (c, 0.7692308f).withAlpha (k));
+            g.setColour (lightened (c, 0.7692308f).withAlpha (k));
             g.fillPath (drawing.upTriangle);
         }
     }

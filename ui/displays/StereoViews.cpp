@@ -1,5 +1,6 @@
 #include "ui/displays/StereoViews.h"
 
+#include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -21,13 +22,6 @@ namespace
     bool ctrlHeld (const juce::ModifierKeys& mods) { return mods.isCtrlDown() || mods.isCommandDown(); }
 
     float dragSpeed (const juce::MouseEvent& e) { return e.mods.isShiftDown() ? 0.25f : 1.0f; }
-
-    /** Each of red, green and blue becomes 255 - (255 - v) * k; alpha kept. */
-    juce::Colour lightened (juce::Colour c, float k)
-    {
-        const auto channel = [k] (juce::uint8 v) { return (juce::uint8) juce::roundToInt (255.0f - (255.0f - (float) v) * k); };
-        return juce::Colour (channel (c.getRed()), channel (c.getGreen()), channel (c.getBlue()), c.getAlpha());
-    }
 
     float defaultNormalised (const juce::RangedAudioParameter& p)
     {
