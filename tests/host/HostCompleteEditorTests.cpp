@@ -206,7 +206,8 @@ TEST (HostEditor, TheFinishedEditorWorksEndToEndWhileAudioRuns)
 
         if (i == 14)
         {
-            EXPECT_TRUE (savePng (image, "host-editor-reopened.png"));
+            const auto name = juce::SystemStats::getEnvironmentVariable ("VORLITH_SCREENSHOT", "host-editor.png");
+            EXPECT_TRUE (savePng (image, name.upToLastOccurrenceOf (".png", false, false) + "-reopened.png"));
         }
 
         closeWindow (*instance, window);
