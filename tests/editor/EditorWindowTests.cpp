@@ -431,6 +431,34 @@ TEST_F (EditorTest, RendersTheLayoutAtTwoScales)
     const juce::File folder (VORLITH_TEST_OUTPUT_DIR);
     folder.createDirectory();
 
+    // Noise tilted to the lows plays for a while, below the limiter, so the meters and both spectra
+    // show it as a user sees them.
+    processor.prepareToPlay (48000.0, 512);
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (7);
+        float lowpassed = 0.0f;
+
+        for (int tick = 0; tick < 40; ++tick)
+        {
+            for (int block = 0; block < 3; ++block)
+            {
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                {
+                    const float white = random.nextFloat() * 2.0f - 1.0f;
+                    lowpassed += 0.05f * (white - lowpassed);
+                    buffer.setSample (0, i, 0.12f * white + 0.7f * lowpassed);
+                    buffer.setSample (1, i, 0.1f * white + 0.6f * lowpassed);
+                }
+
+                processor.processBlock (buffer, midi);
+            }
+
+            editor->getContent()->refresh();
+        }
+    }
+
     for (const float scale : { 1.0f, 1.5f })
     {
         editor->setWindowScale (scale);
@@ -485,6 +513,50 @@ TEST_F (EditorTest, RendersTheLayoutAtTwoScales)
         EXPECT_EQ (pixel (image, 335, 26, scale), juce::Colour (0xffc9d1dc));
         EXPECT_EQ (pixel (image, 749, 26, scale), juce::Colour (0xffc9d1dc));
         EXPECT_EQ (pixel (image, 279, 28, scale), juce::Colour (0xffc9d1dc));
+
+        // Every card in its place: the outline down its left edge in its own colour (the accent at
+        // its outline strength over the card colour, or the plain cards' grey) and its fill inside.
+        const std::tuple<const char*, juce::Rectangle<int>, juce::Colour, float> cards[] {
+            { "saturation", { 836, 60, 188, 172 }, vl::ui::palette::saturation, 0.4f },
+            { "filter", { 836, 240, 188, 62 }, vl::ui::palette::accent, 0.35f },
+            { "band 1", { 16, 314, 197, 306 }, vl::ui::palette::bandColours[0], 0.32f },
+            { "band 2", { 221, 314, 197, 306 }, vl::ui::palette::bandColours[1], 0.32f },
+            { "band 3", { 426, 314, 197, 306 }, vl::ui::palette::bandColours[2], 0.32f },
+            { "band 4", { 631, 314, 197, 306 }, vl::ui::palette::bandColours[3], 0.32f },
+            { "master", { 836, 314, 188, 258 }, juce::Colour(), 0.0f },
+            { "mono", { 836, 580, 188, 40 }, juce::Colour(), 0.0f },
+        };
+
+        for (const auto& [name, bounds, accent, outlineAlpha] : cards)
+        {
+            SCOPED_TRACE (juce::String (name) + " at " + juce::String (scale));
+            const float y = (float) bounds.getCentreY();
+            const auto outline = pixel (image, (float) bounds.getX() + 0.5f, y, scale);
+            const auto fill = pixel (image, (float) bounds.getX() + 4.0f, y, scale);
+            const auto expected = accent.isTransparent() ? juce::Colour (0xff3a424e)
+                                                         : vl::ui::palette::card.overlaidWith (accent.withAlpha (outlineAlpha));
+
+            // The accent cards' fill gradient adds a trace of the accent under the outline.
+            EXPECT_NEAR (outline.getRed(), expected.getRed(), 8) << outline.toDisplayString (false);
+            EXPECT_NEAR (outline.getGreen(), expected.getGreen(), 8) << outline.toDisplayString (false);
+            EXPECT_NEAR (outline.getBlue(), expected.getBlue(), 8) << outline.toDisplayString (false);
+            EXPECT_NE (fill, vl::ui::palette::panel);
+            EXPECT_LT (fill.getBrightness(), outline.getBrightness());
+        }
+
+        // The noise shows: the spectrum's light curve crosses band 4 between the top of its shape
+        // and its puck, where nothing else is bright, and both level meters show lit bars.
+        EXPECT_GT (brightestIn ({ 660, 136, 140, 32 }), 0.5f);
+        const auto meterBars = [&] (float left)
+        {
+            float lit = 0.0f;
+            for (float x = left; x < left + 18.0f; x += 0.5f)
+                for (float y = 420; y < 560; y += 1.0f)
+                    lit = std::max (lit, pixel (image, x, y, scale).getSaturation() * pixel (image, x, y, scale).getBrightness());
+            return lit;
+        };
+        EXPECT_GT (meterBars (836 + 10), 0.4f);
+        EXPECT_GT (meterBars (836 + 160), 0.4f);
     }
 
     closeEditor (editor);
