@@ -121,6 +121,9 @@ private:
 
     void addPresetLockRow (juce::PopupMenu& menu, int group);
 
+    /** The background, top bar, logo and card frames: everything the content draws itself. */
+    void paintBackdrop (juce::Graphics&) const;
+
     /** Sets or clears the four bands' locks bit by bit, each real change reported on its own. */
     void setBandPresetLocks (bool locked);
 
@@ -136,6 +139,10 @@ private:
     int lastChangeCount = -1;
     int lastLevelViewDb = -1;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    /** paintBackdrop's drawing at backdropScale device pixels per unit; empty until painted. */
+    juce::Image backdrop;
+    int backdropScale = 0;
 
     /** The open save dialog: owned here, so it never outlives the editor. */
     std::unique_ptr<juce::AlertWindow> savePresetDialog;

@@ -81,6 +81,8 @@ namespace vl::ui
 
         double nowSeconds() const { return clock() / 1000.0; }
         juce::Rectangle<int> editorBounds() const;
+        /** The value texts the face draws now; empty while the editor is open. */
+        juce::String shownValueTexts() const;
         void paintIdleItem (juce::Graphics&, const ReadoutItem&, const juce::String& valueOverride,
                             float x, float top, float half, float h, bool tall, float alpha) const;
 
@@ -95,6 +97,8 @@ namespace vl::ui
         ReadoutItem editItem;
         std::unique_ptr<CmdPassingTextEditor> editor;
         int tick = 0;
+        /** The value texts when the timer last repainted; a steady face repaints only when they change. */
+        juce::String lastShownValueTexts;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandReadout)
     };

@@ -91,6 +91,9 @@ FrequencyDisplay::FrequencyDisplay (VorlithAudioProcessor& processorToShow, std:
     vBlank = std::make_unique<juce::VBlankAttachment> (this, [this] { advanceFades(); });
     setTitle ("Band display");
 
+    // The paint fills the whole area first, so what lies behind is never drawn for nothing.
+    setOpaque (true);
+
     for (int i = 0; i < 5; ++i)
     {
         auto& handle = splitHandles[(size_t) i];
@@ -275,7 +278,13 @@ void FrequencyDisplay::updateFromProcessor()
     const bool inputMoved = inputSpectrum->update (plot, snapshot.sampleRate);
     const bool outputMoved = outputSpectrum->update (plot, snapshot.sampleRate);
 
-    if (changed || inputMoved || outputMoved)
+    // Silence keeps arriving as fresh samples; a curve that stays below the floor is not drawn,
+    // so it changes nothing on screen.
+    const bool spectraShown = inputSpectrum->hasVisibleColumns() || outputSpectrum->hasVisibleColumns();
+    const bool spectraChanged = (inputMoved || outputMoved) && (spectraShown || spectraWereShown);
+    spectraWereShown = spectraShown;
+
+    if (changed || spectraChanged)
         repaint();
 }
 
@@ -658,8 +667,8 @@ void FrequencyDisplay::paint (juce::Graphics& g)
     if (monoFade > 0.0f)
     {
         const float midY = (top + bottomY) / 2.0f;
-        drawMonoBelowMarker (g, "SPR mono <", shownMonoBelow, top, midY, true);
-        drawMonoBelowMarker (g, "SRC mono <", shownSourceMonoBelow, midY, bottomY, false);
+        drawMonoBelowMarker (g, markerLabels[0], "SPR mono <", shownMonoBelow, top, midY, true);
+        drawMonoBelowMarker (g, markerLabels[1], "SRC mono <", shownSourceMonoBelow, midY, bottomY, false);
     }
 
     if (hoverFade > 0.0f)
@@ -688,8 +697,8 @@ void FrequencyDisplay::paint (juce::Graphics& g)
     }
 }
 
-void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, const juce::String& text, float frequency,
-                                            float y0, float y1, bool labelAtTop) const
+void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, MarkerLabel& label, const char* prefix, float frequency,
+                                            float y0, float y1, bool labelAtTop)
 {
     if (! (frequency > plot.minHz))
         return;
@@ -712,7 +721,14 @@ void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, const juce::Strin
     {
         g.setColour (palette::text.withAlpha (0.85f * m));
         g.setFont (gridLabelFont);
-        g.drawText (text + " " + juce::String (juce::roundToInt (frequency)) + " Hz",
+        // Built again only when the frequency changed, not on every frame of the fade.
+        if (! (frequency == label.frequency))
+        {
+            label.frequency = frequency;
+            label.text = juce::String (prefix) + " " + juce::String (juce::roundToInt (frequency)) + " Hz";
+        }
+
+        g.drawText (label.text,
                     juce::Rectangle<float> (xm - 96.0f, labelAtTop ? y0 + 24.0f : y1 - 17.0f, 92.0f, 14.0f),
                     juce::Justification::centredRight, false);
     }
