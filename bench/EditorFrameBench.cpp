@@ -1,6 +1,8 @@
 // Cost of one whole-editor frame: the content's 33 ms refresh followed by a full repaint of the
 // 1040 x 632 content in software, as the host's window draws it, with "Basic" loaded, audio running
 // between frames (so both spectra and both meters move) and all four band cards showing.
+// A settled card is copied from its image; EditorFrameEverythingChanged and EditorPaintPart show
+// what drawing everything again costs.
 
 #include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
@@ -113,6 +115,27 @@ static void EditorFrame (benchmark::State& state)
     }
 }
 
+/** A frame after which everything changed (a preset load): every card draws again, not from its image. */
+static void EditorFrameEverythingChanged (benchmark::State& state)
+{
+    EditorOnBench bench;
+    juce::Image image (juce::Image::ARGB, 1040, 632, true);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.processTick();
+
+        for (auto* child : bench.content.getChildren())
+            child->repaint();
+
+        state.ResumeTiming();
+
+        bench.content.refresh();
+        bench.paint (image);
+    }
+}
+
 /** The refresh tick alone, audio running. */
 static void EditorRefresh (benchmark::State& state)
 {
@@ -138,8 +161,8 @@ static void EditorPaint (benchmark::State& state)
         bench.paint (image);
 }
 
-/** Each direct child of the content painted on its own at its place, and the content's own background;
-    where a frame's time goes. */
+/** Each direct child of the content drawn in full at its place (a card not from its image), and the
+    content's own backdrop; where the time of drawing everything goes. */
 static void EditorPaintPart (benchmark::State& state)
 {
     EditorOnBench bench;
@@ -182,6 +205,7 @@ static void everyChild (benchmark::internal::Benchmark* b)
 }
 
 BENCHMARK (EditorFrame)->Unit (benchmark::kMicrosecond);
+BENCHMARK (EditorFrameEverythingChanged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorRefresh)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (EditorPaintPart)->Apply (everyChild)->Unit (benchmark::kMicrosecond);

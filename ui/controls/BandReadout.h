@@ -31,7 +31,8 @@ namespace vl::ui
     /** The small value display of a band card: the name and value of the control last touched and,
         3 seconds after the last touch, a fade back to the idle face of two values side by side (the
         band's drive and level). A click opens a text editor for the shown value, or in the idle face
-        for the half clicked. Values are drawn live from the parameters; its own 33 ms timer repaints. */
+        for the half clicked. Values are drawn live from the parameters; its own 33 ms timer repaints,
+        a steady face only when a value text it shows changed. */
     class BandReadout : public juce::Component,
                         public juce::SettableTooltipClient,
                         private juce::TextEditor::Listener,
