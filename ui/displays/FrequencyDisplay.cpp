@@ -4,6 +4,7 @@
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
+#include "ui/look/WholePixelImageCache.h"
 
 #include <cfloat>
 #include <cmath>
@@ -538,7 +539,7 @@ void FrequencyDisplay::drawDashedVertical (juce::Graphics& g, float x, float y0,
         g.fillRect (juce::Rectangle<float> (x - 0.5f, y, 1.0f, std::min (dash, y1 - y)));
 }
 
-void FrequencyDisplay::paint (juce::Graphics& g)
+void FrequencyDisplay::paintGround (juce::Graphics& g) const
 {
     const float width = (float) getWidth();
     const float top = plot.top;
@@ -605,6 +606,58 @@ void FrequencyDisplay::paint (juce::Graphics& g)
             g.setColour (palette::textDim);
             g.fillRect (juce::Rectangle<float> (x - 0.5f, top, 1.0f, bottomY - top));
         }
+    }
+}
+
+bool FrequencyDisplay::GroundKey::operator== (const GroundKey& other) const noexcept
+{
+    // Element-wise ==, so a NaN never matches and the ground is drawn again.
+    for (size_t i = 0; i < splitHz.size(); ++i)
+        if (! (splitHz[i] == other.splitHz[i]))
+            return false;
+
+    for (size_t b = 0; b < driveDb.size(); ++b)
+        if (! (driveDb[b] == other.driveDb[b]))
+            return false;
+
+    return selectedBand == other.selectedBand && size == other.size && scale == other.scale;
+}
+
+void FrequencyDisplay::paint (juce::Graphics& g)
+{
+    const float top = plot.top;
+    const float bottomY = plot.bottomY();
+    const float left = plot.left;
+
+    // The ground under the spectra changes only with the parameters and the selected band, while
+    // the spectra move on every tick: it is drawn once into an image where that gives the same
+    // pixels, and copied from there.
+    if (isWholePixelScale (g))
+    {
+        const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
+        const GroundKey key { snapshot.splitHz, snapshot.driveDb, selectedBand, getLocalBounds(), scale };
+
+        if (ground.isNull() || ! (key == groundKey))
+        {
+            const int imageWidth = juce::jmax (1, getWidth() * scale), imageHeight = juce::jmax (1, getHeight() * scale);
+
+            if (ground.getWidth() != imageWidth || ground.getHeight() != imageHeight)
+                ground = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+
+            juce::Graphics groundGraphics (ground);
+            groundGraphics.addTransform (juce::AffineTransform::scale ((float) scale));
+            paintGround (groundGraphics);
+            groundKey = key;
+        }
+
+        if (scale == 1)
+            g.drawImageAt (ground, 0, 0);
+        else
+            g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / (float) scale));
+    }
+    else
+    {
+        paintGround (g);
     }
 
     // Spectra, only while something shows above the floor.

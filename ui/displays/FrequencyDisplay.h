@@ -155,9 +155,27 @@ namespace vl::ui
                                   float y0, float y1, bool labelAtTop);
         void drawDashedVertical (juce::Graphics& g, float x, float y0, float y1, float dash, float gap) const;
 
+        /** Everything under the spectra: background, band columns, grid, labels and splits. */
+        void paintGround (juce::Graphics&) const;
+
+        /** What the ground was drawn for. */
+        struct GroundKey
+        {
+            std::array<float, 5> splitHz {};
+            std::array<float, 4> driveDb {};
+            int selectedBand = -1;
+            juce::Rectangle<int> size;
+            int scale = 0;
+
+            bool operator== (const GroundKey&) const noexcept;
+        };
+
         std::array<BandDrawing, 4> bandDrawings;
         std::array<Skirt, 8> skirts;
         std::array<MarkerLabel, 2> markerLabels;
+        /** paintGround's drawing at groundKey.scale device pixels per unit; empty until painted. */
+        juce::Image ground;
+        GroundKey groundKey;
         juce::Path inputFill, inputLine, outputLine, inputOutline, outputOutline;
         std::array<std::atomic<float>*, kNumParameters>& rawValues;
         juce::Font bandNumberFont, gridLabelFont, driveLabelFont, overlayFont;
