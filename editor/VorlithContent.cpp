@@ -190,6 +190,10 @@ void VorlithContent::paint (juce::Graphics& g)
         paintBackdrop (backdropGraphics);
     }
 
+    // The cards cover the rest with their opaque panels.
+    for (const auto& covered : opaqueCardArea)
+        g.excludeClipRegion (covered);
+
     if (scale == 1)
         g.drawImageAt (backdrop, 0, 0);
     else
@@ -248,6 +252,23 @@ void VorlithContent::resized()
 
     // The shadows follow the cards.
     backdrop = {};
+
+    // Every card starts by filling its bounds with an opaque panel whose corners are rounded by
+    // less than this; its outermost pixels are left to the backdrop, as the renderer can leave
+    // them a shade short of opaque.
+    constexpr int cornerInset = 12, edgeInset = 1;
+    opaqueCardArea.clear();
+
+    for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard,
+                                                                        bandCards[0].get(), bandCards[1].get(),
+                                                                        bandCards[2].get(), bandCards[3].get() })
+    {
+        if (card != nullptr)
+        {
+            opaqueCardArea.add (card->getBounds().reduced (cornerInset, edgeInset));
+            opaqueCardArea.add (card->getBounds().reduced (edgeInset, cornerInset));
+        }
+    }
 }
 
 //==============================================================================
