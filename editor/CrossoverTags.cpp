@@ -84,9 +84,17 @@ void CrossoverTags::layoutTags()
         if (tag.isEditing())
             continue;
 
+        // Measuring the text builds a string and a font on every tick: only when the value or the
+        // row moved, or something else placed the tag.
+        const float hz = tag.getValue();
+        auto& last = laidOut[i];
+        if (hz == last.hz && getX() == last.rowX && tag.getBounds() == last.bounds)
+            continue;
+
         const int width = juce::jmax (tag.getIdealWidth(), minimumTagWidth);
         const int centre = tagCentres[i] - getX();
         tag.setBounds (centre - width / 2, tagTop, width, tagHeight);
+        last = { hz, getX(), tag.getBounds() };
     }
 }
 

@@ -61,6 +61,16 @@ private:
     bool wantsToShow() const;
 
     std::array<std::atomic<float>*, numTags> splitValues {};
+
+    /** What each tag was last laid out for: its value, the row's x and the bounds it got. */
+    struct TagLayout
+    {
+        float hz = -1.0f;
+        int rowX = 0;
+        juce::Rectangle<int> bounds;
+    };
+
+    std::array<TagLayout, numTags> laidOut;
     float fade = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CrossoverTags)

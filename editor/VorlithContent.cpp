@@ -10,6 +10,7 @@
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
+#include "ui/look/WholePixelImageCache.h"
 
 using namespace vl::ui;
 
@@ -108,6 +109,17 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     addAndMakeVisible (monoCard);
     addChildComponent (crossoverTags);
 
+    // The cards change only where the user works or a meter moves, while the band display repaints
+    // on every tick: each card keeps its drawing in an image, so a repaint of the whole window
+    // redraws only what changed inside them.
+    for (auto* card : std::initializer_list<juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
+        card->setCachedComponentImage (new WholePixelImageCache (*card));
+    for (auto& card : bandCards)
+        card->setCachedComponentImage (new WholePixelImageCache (*card));
+
+    // The backdrop covers every pixel: nothing behind the content needs drawing.
+    setOpaque (true);
+
     setShownBandEffect (processorRef.shownBandEffect);
 
     // Last, so every control of the tree is there; tooltips set by their owners stay.
@@ -143,6 +155,37 @@ VorlithContent::~VorlithContent()
 //==============================================================================
 void VorlithContent::paint (juce::Graphics& g)
 {
+    // Nothing here ever changes after the layout: drawn once into an image where that gives the
+    // same pixels, then copied; the shadows and the panel gradients are the costliest of a full repaint.
+    if (! isWholePixelScale (g))
+    {
+        paintBackdrop (g);
+        return;
+    }
+
+    const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    if (backdrop.isNull() || backdropScale != scale)
+    {
+        backdrop = juce::Image (juce::Image::RGB, getWidth() * scale, getHeight() * scale, false);
+        backdropScale = scale;
+        juce::Graphics backdropGraphics (backdrop);
+        backdropGraphics.addTransform (juce::AffineTransform::scale ((float) scale));
+        paintBackdrop (backdropGraphics);
+    }
+
+    // The cards cover the rest with their opaque panels.
+    for (const auto& covered : opaqueCardArea)
+        g.excludeClipRegion (covered);
+
+    if (scale == 1)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / (float) scale));
+}
+
+void VorlithContent::paintBackdrop (juce::Graphics& g) const
+{
     g.fillAll (palette::panel);
 
     g.setColour (palette::background);
@@ -157,7 +200,7 @@ void VorlithContent::paint (juce::Graphics& g)
     drawMakerLogo (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
 
     drawCardShadow (g, displayPanelArea());
-    for (auto* card : std::initializer_list<juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
+    for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
         drawCardShadow (g, card->getBounds().toFloat());
     for (int band = 0; band < 4; ++band)
         drawCardShadow (g, bandCardArea (band).toFloat());
@@ -190,6 +233,26 @@ void VorlithContent::resized()
     monoCard.setBounds (836, 580, 188, 40);
     crossoverTags.setBounds (0, 298, 1040, 30);
     crossoverTags.layoutTags();
+
+    // The shadows follow the cards.
+    backdrop = {};
+
+    // Every card starts by filling its bounds with an opaque panel whose corners are rounded by
+    // less than this; its outermost pixels are left to the backdrop, as the renderer can leave
+    // them a shade short of opaque.
+    constexpr int cornerInset = 12, edgeInset = 1;
+    opaqueCardArea.clear();
+
+    for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard,
+                                                                        bandCards[0].get(), bandCards[1].get(),
+                                                                        bandCards[2].get(), bandCards[3].get() })
+    {
+        if (card != nullptr)
+        {
+            opaqueCardArea.add (card->getBounds().reduced (cornerInset, edgeInset));
+            opaqueCardArea.add (card->getBounds().reduced (edgeInset, cornerInset));
+        }
+    }
 }
 
 //==============================================================================

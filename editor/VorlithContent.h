@@ -92,6 +92,10 @@ public:
     //==============================================================================
     static constexpr int overHoldMs = 300;
 
+    /** Where the cards cover the content with their opaque panels, rounded corners left out: the
+        content's own backdrop is not copied there. */
+    const juce::RectangleList<int>& getOpaqueCardArea() const noexcept { return opaqueCardArea; }
+
     /** Painted-only areas of the design space. */
     static juce::Rectangle<int> topBarArea() { return { 0, 0, 1040, 52 }; }
     static juce::Rectangle<float> displayPanelArea() { return { 16.0f, 60.0f, 812.0f, 242.0f }; }
@@ -127,6 +131,9 @@ private:
     /** Gives a lock button the state and the toggle of its group. */
     void bindLockButton (vl::ui::LockButton& button, int group);
 
+    /** The background, top bar, logo and card frames: everything the content draws itself. */
+    void paintBackdrop (juce::Graphics&) const;
+
     /** Sets or clears the four bands' locks bit by bit, each real change reported on its own. */
     void setBandPresetLocks (bool locked);
 
@@ -142,6 +149,11 @@ private:
     int lastChangeCount = -1;
     int lastLevelViewDb = -1;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
+
+    /** paintBackdrop's drawing at backdropScale device pixels per unit; empty until painted. */
+    juce::Image backdrop;
+    int backdropScale = 0;
+    juce::RectangleList<int> opaqueCardArea;
 
     /** The open save dialog: owned here, so it never outlives the editor. */
     std::unique_ptr<juce::AlertWindow> savePresetDialog;

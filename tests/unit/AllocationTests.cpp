@@ -2,13 +2,19 @@
 // with versions that count the calls made on the thread that is counting.
 
 #include "EngineTestSupport.h"
+#include "core/PresetManager.h"
+#include "editor/PeerDriver.h"
+#include "editor/VorlithAudioProcessorEditor.h"
 #include "ui/displays/FrequencyDisplay.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -217,4 +223,108 @@ TEST (InterfaceTick, BandDisplayUpdateDoesNotAllocateOnceRunning)
 
     EXPECT_TRUE (display.inputSpectrum->hasVisibleColumns());
     EXPECT_EQ (allocations, 0);
+}
+
+// An open editor runs its refresh on the message thread while the host keeps calling processBlock:
+// the feeds it reads are taken without the audio thread ever allocating.
+TEST (InterfaceTick, AudioThreadDoesNotAllocateWhileTheEditorIsOpenAndIdle)
+{
+    VorlithAudioProcessor processor;
+    ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* vorlithEditor = dynamic_cast<VorlithAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (vorlithEditor, nullptr);
+    editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor->setVisible (true);
+
+    std::atomic<bool> stop { false };
+    std::atomic<long> audioThreadAllocations { -1 };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audioThread ([&]
+    {
+        auto buffer = noise (2, 512, 0.4f);
+        juce::MidiBuffer midi;
+        allocations = 0;
+
+        // About real time: one block every 10 ms, so the editor's ticks fall between and during blocks.
+        while (! stop.load())
+        {
+            {
+                ScopedCount scope;
+                processor.processBlock (buffer, midi);
+            }
+
+            blocks.fetch_add (1);
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        audioThreadAllocations = allocations;
+    });
+
+    testing_support::pumpMessages (700);
+    stop = true;
+    audioThread.join();
+
+    // The refresh ran meanwhile: the meters show the noise.
+    auto* content = vorlithEditor->getContent();
+    EXPECT_GT (content->masterCard.inputMeter.leftDb, vl::ui::LevelMeter::minimumDb);
+    EXPECT_GT (blocks.load(), 20);
+    EXPECT_EQ (audioThreadAllocations.load(), 0);
+
+    editor->removeFromDesktop();
+    processor.editorBeingDeleted (editor.get());
+    editor.reset();
+}
+
+// The content's refresh runs every 33 ms for the life of the editor: once running it allocates
+// nothing on the message thread, whether the feeds are silent or audio moves the spectra and meters.
+TEST (InterfaceTick, ContentRefreshDoesNotAllocateOnceRunning)
+{
+    VorlithAudioProcessor processor;
+    ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    auto* vorlithEditor = dynamic_cast<VorlithAudioProcessorEditor*> (editor.get());
+    ASSERT_NE (vorlithEditor, nullptr);
+    auto& content = *vorlithEditor->getContent();
+
+    const auto noiseBlocks = noise (2, 512, 0.4f);
+    juce::MidiBuffer midi;
+
+    const auto countTicks = [&] (bool withAudio)
+    {
+        allocations = 0;
+
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            if (withAudio)
+            {
+                for (int block = 0; block < 3; ++block)
+                {
+                    auto buffer = noiseBlocks;
+                    processor.processBlock (buffer, midi);
+                }
+            }
+
+            ScopedCount scope;
+            content.refresh();
+        }
+
+        return allocations;
+    };
+
+    countTicks (true);
+    EXPECT_EQ (countTicks (true), 0) << "with audio";
+    EXPECT_GT (content.masterCard.inputMeter.leftDb, vl::ui::LevelMeter::minimumDb);
+
+    countTicks (false);
+    EXPECT_EQ (countTicks (false), 0) << "idle";
+
+    processor.editorBeingDeleted (editor.get());
 }

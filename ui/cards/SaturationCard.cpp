@@ -84,11 +84,17 @@ void SaturationCard::refresh()
 
     transferView.setCurve (type, shape, thresholdValue.load());
 
-    const auto readout = compensationText (shape);
-    if (readout != compensationToggle.valueText)
+    // The text is built only when the shape moved, so a settled card allocates nothing per tick.
+    if (! (shape == textShape))
     {
-        compensationToggle.valueText = readout;
-        compensationToggle.repaint();
+        textShape = shape;
+        auto readout = compensationText (shape);
+
+        if (readout != compensationToggle.valueText)
+        {
+            compensationToggle.valueText = std::move (readout);
+            compensationToggle.repaint();
+        }
     }
 
     if (type != shownType)

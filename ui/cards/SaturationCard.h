@@ -8,6 +8,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
+
 namespace vl::ui
 {
     /** The card that picks the band curve ("Distortion Type") and edits the one value that belongs to
@@ -53,6 +55,8 @@ namespace vl::ui
         const std::atomic<float>& typeValue;
         const std::atomic<float>& shapeValue;
         const std::atomic<float>& thresholdValue;
+        /** The shape the compensation text was last built for; NaN until the first refresh. */
+        float textShape = std::numeric_limits<float>::quiet_NaN();
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SaturationCard)
     };

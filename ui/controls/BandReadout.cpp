@@ -163,9 +163,18 @@ void BandReadout::timerCallback()
 
     if (editor != nullptr || idle == target)
     {
-        // Live values still refresh about every 100 ms.
+        // Live values still refresh about every 100 ms, but a face whose texts stayed the same is
+        // not drawn again: an idle editor repaints nothing.
         if (tick % 3 == 0)
-            repaint();
+        {
+            auto texts = shownValueTexts();
+
+            if (texts != lastShownValueTexts)
+            {
+                lastShownValueTexts = std::move (texts);
+                repaint();
+            }
+        }
 
         return;
     }
@@ -181,7 +190,24 @@ void BandReadout::timerCallback()
         idle = 0.0f;
     }
 
+    lastShownValueTexts = shownValueTexts();
     repaint();
+}
+
+juce::String BandReadout::shownValueTexts() const
+{
+    if (editor != nullptr)
+        return {};
+
+    juce::String texts;
+
+    if (idle < 0.5f)
+        texts << valueTextOf (shown);
+
+    if (idle > 0.5f)
+        texts << '\n' << (idleText.isNotEmpty() ? idleText : valueTextOf (idleItems[0])) << '\n' << valueTextOf (idleItems[1]);
+
+    return texts;
 }
 
 //==============================================================================

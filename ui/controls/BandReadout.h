@@ -31,7 +31,8 @@ namespace vl::ui
     /** The small value display of a band card: the name and value of the control last touched and,
         3 seconds after the last touch, a fade back to the idle face of two values side by side (the
         band's drive and level). A click opens a text editor for the shown value, or in the idle face
-        for the half clicked. Values are drawn live from the parameters; its own 33 ms timer repaints. */
+        for the half clicked. Values are drawn live from the parameters; its own 33 ms timer repaints,
+        a steady face only when a value text it shows changed. */
     class BandReadout : public juce::Component,
                         public juce::SettableTooltipClient,
                         private juce::TextEditor::Listener,
@@ -81,6 +82,8 @@ namespace vl::ui
 
         double nowSeconds() const { return clock() / 1000.0; }
         juce::Rectangle<int> editorBounds() const;
+        /** The value texts the face draws now; empty while the editor is open. */
+        juce::String shownValueTexts() const;
         void paintIdleItem (juce::Graphics&, const ReadoutItem&, const juce::String& valueOverride,
                             float x, float top, float half, float h, bool tall, float alpha) const;
 
@@ -95,6 +98,8 @@ namespace vl::ui
         ReadoutItem editItem;
         std::unique_ptr<CmdPassingTextEditor> editor;
         int tick = 0;
+        /** The value texts when the timer last repainted; a steady face repaints only when they change. */
+        juce::String lastShownValueTexts;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandReadout)
     };

@@ -59,11 +59,23 @@ namespace
 
 void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
 {
-    juce::GlyphArrangement glyphs;
-    glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-    const auto box = glyphs.getBoundingBox (0, -1, true);
-    const auto offset = area.getCentre() - box.getCentre();
-    glyphs.moveRangeOfGlyphs (0, -1, offset.x, offset.y);
+    HandleLabel (font).draw (g, text, area);
+}
+
+void HandleLabel::draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
+{
+    if (! laidOut || text != laidOutText || area != laidOutArea)
+    {
+        glyphs.clear();
+        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
+        const auto box = glyphs.getBoundingBox (0, -1, true);
+        const auto offset = area.getCentre() - box.getCentre();
+        glyphs.moveRangeOfGlyphs (0, -1, offset.x, offset.y);
+        laidOutText = text;
+        laidOutArea = area;
+        laidOut = true;
+    }
+
     glyphs.draw (g);
 }
 
@@ -71,7 +83,8 @@ void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::F
 SplitHandle::SplitHandle (juce::RangedAudioParameter& frequencyParameter, int splitIndex, const PlotArea& plotToUse)
     : ParameterHandle (frequencyParameter, splitTitle (splitIndex)),
       index (splitIndex),
-      plot (&plotToUse)
+      plot (&plotToUse),
+      label (monoFont (11.0f))
 {
     setDescription ("Drag or use the arrow keys. Double-click resets.");
     setSize (62, 20);
@@ -151,8 +164,15 @@ void SplitHandle::paint (juce::Graphics& g)
         g.drawRoundedRectangle (box, 4.0f, 1.0f + 0.4f * smoothStep (fade.pressAmount));
     }
 
+    const float hz = getValue();
+    if (! (hz == labelHz))
+    {
+        labelHz = hz;
+        labelText = formatFrequency (hz);
+    }
+
     g.setColour (palette::textBright);
-    drawHandleLabel (g, formatFrequency (getValue()), monoFont (11.0f), { w, h });
+    label.draw (g, labelText, { w, h });
 }
 
 //==============================================================================
@@ -162,7 +182,9 @@ DrivePuck::DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAu
       band (bandIndex),
       levelParameter (bandLevelParameter),
       plot (&plotToUse),
-      onGrab (std::move (grabCallback))
+      onGrab (std::move (grabCallback)),
+      labelText (bandIndex + 1),
+      label (monoFont (12.0f, true))
 {
     setDescription ("Drag for drive, Alt-drag for level. Scroll or arrow keys for drive. Double-click resets.");
     setSize (30, 30);
@@ -302,7 +324,7 @@ void DrivePuck::paint (juce::Graphics& g)
     g.drawEllipse (5.0f, 5.0f, std::max (e - 2.0f, 0.0f), std::max (gh - 2.0f, 0.0f), 2.0f + 0.6f * m);
 
     g.setColour (c);
-    drawHandleLabel (g, juce::String (band + 1), monoFont (12.0f, true), { w, h });
+    label.draw (g, labelText, { w, h });
 }
 
 //==============================================================================

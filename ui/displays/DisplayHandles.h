@@ -11,6 +11,24 @@ namespace vl::ui
         so short labels sit optically centred whatever the font's ascent and descent. */
     void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
 
+    /** A handle's label laid out as drawHandleLabel lays it out and kept, so a repaint of an
+        unchanged label builds no text layout, font or string. */
+    class HandleLabel
+    {
+    public:
+        explicit HandleLabel (const juce::Font& labelFont) : font (labelFont) {}
+
+        /** Draws the text centred in the area, laying it out again only when either changed. */
+        void draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area);
+
+    private:
+        juce::Font font;
+        juce::String laidOutText;
+        juce::Rectangle<float> laidOutArea;
+        bool laidOut = false;
+        juce::GlyphArrangement glyphs;
+    };
+
     //==============================================================================
     /** The frequency label of one split (low cut, crossovers 1 to 3, high cut) on the band display:
         dragging it left or right moves the split along the logarithmic axis. */
@@ -35,6 +53,11 @@ namespace vl::ui
         float grabOffset = 0.0f;
 
     private:
+        /** The frequency text, built again only when the value changed. */
+        float labelHz = -1.0f;
+        juce::String labelText;
+        HandleLabel label;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SplitHandle)
     };
 
@@ -77,6 +100,8 @@ namespace vl::ui
         void endLevelGesture();
 
         bool levelGestureOpen = false;
+        const juce::String labelText;
+        HandleLabel label;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrivePuck)
     };

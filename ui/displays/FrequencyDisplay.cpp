@@ -5,6 +5,7 @@
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
+#include "ui/look/WholePixelImageCache.h"
 
 #include <cfloat>
 #include <cmath>
@@ -91,6 +92,9 @@ FrequencyDisplay::FrequencyDisplay (VorlithAudioProcessor& processorToShow, std:
 {
     vBlank = std::make_unique<juce::VBlankAttachment> (this, [this] { advanceFades(); });
     setTitle ("Band display");
+
+    // The paint fills the whole area first, so what lies behind is never drawn for nothing.
+    setOpaque (true);
 
     for (int i = 0; i < 5; ++i)
     {
@@ -276,7 +280,13 @@ void FrequencyDisplay::updateFromProcessor()
     const bool inputMoved = inputSpectrum->update (plot, snapshot.sampleRate);
     const bool outputMoved = outputSpectrum->update (plot, snapshot.sampleRate);
 
-    if (changed || inputMoved || outputMoved)
+    // Silence keeps arriving as fresh samples; a curve that stays below the floor is not drawn,
+    // so it changes nothing on screen.
+    const bool spectraShown = inputSpectrum->hasVisibleColumns() || outputSpectrum->hasVisibleColumns();
+    const bool spectraChanged = (inputMoved || outputMoved) && (spectraShown || spectraWereShown);
+    spectraWereShown = spectraShown;
+
+    if (changed || spectraChanged)
         repaint();
 }
 
@@ -530,7 +540,7 @@ void FrequencyDisplay::drawDashedVertical (juce::Graphics& g, float x, float y0,
         g.fillRect (juce::Rectangle<float> (x - 0.5f, y, 1.0f, std::min (dash, y1 - y)));
 }
 
-void FrequencyDisplay::paint (juce::Graphics& g)
+void FrequencyDisplay::paintGround (juce::Graphics& g) const
 {
     const float width = (float) getWidth();
     const float top = plot.top;
@@ -598,6 +608,58 @@ void FrequencyDisplay::paint (juce::Graphics& g)
             g.fillRect (juce::Rectangle<float> (x - 0.5f, top, 1.0f, bottomY - top));
         }
     }
+}
+
+bool FrequencyDisplay::GroundKey::operator== (const GroundKey& other) const noexcept
+{
+    // Element-wise ==, so a NaN never matches and the ground is drawn again.
+    for (size_t i = 0; i < splitHz.size(); ++i)
+        if (! (splitHz[i] == other.splitHz[i]))
+            return false;
+
+    for (size_t b = 0; b < driveDb.size(); ++b)
+        if (! (driveDb[b] == other.driveDb[b]))
+            return false;
+
+    return selectedBand == other.selectedBand && size == other.size && scale == other.scale;
+}
+
+void FrequencyDisplay::paint (juce::Graphics& g)
+{
+    const float top = plot.top;
+    const float bottomY = plot.bottomY();
+    const float left = plot.left;
+
+    // The ground under the spectra changes only with the parameters and the selected band, while
+    // the spectra move on every tick: it is drawn once into an image where that gives the same
+    // pixels, and copied from there.
+    if (isWholePixelScale (g))
+    {
+        const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
+        const GroundKey key { snapshot.splitHz, snapshot.driveDb, selectedBand, getLocalBounds(), scale };
+
+        if (ground.isNull() || ! (key == groundKey))
+        {
+            const int imageWidth = juce::jmax (1, getWidth() * scale), imageHeight = juce::jmax (1, getHeight() * scale);
+
+            if (ground.getWidth() != imageWidth || ground.getHeight() != imageHeight)
+                ground = juce::Image (juce::Image::RGB, imageWidth, imageHeight, false);
+
+            juce::Graphics groundGraphics (ground);
+            groundGraphics.addTransform (juce::AffineTransform::scale ((float) scale));
+            paintGround (groundGraphics);
+            groundKey = key;
+        }
+
+        if (scale == 1)
+            g.drawImageAt (ground, 0, 0);
+        else
+            g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / (float) scale));
+    }
+    else
+    {
+        paintGround (g);
+    }
 
     // Spectra, only while something shows above the floor.
     if (inputSpectrum->hasVisibleColumns())
@@ -659,8 +721,8 @@ void FrequencyDisplay::paint (juce::Graphics& g)
     if (monoFade > 0.0f)
     {
         const float midY = (top + bottomY) / 2.0f;
-        drawMonoBelowMarker (g, "SPR mono <", shownMonoBelow, top, midY, true);
-        drawMonoBelowMarker (g, "SRC mono <", shownSourceMonoBelow, midY, bottomY, false);
+        drawMonoBelowMarker (g, markerLabels[0], "SPR mono <", shownMonoBelow, top, midY, true);
+        drawMonoBelowMarker (g, markerLabels[1], "SRC mono <", shownSourceMonoBelow, midY, bottomY, false);
     }
 
     if (hoverFade > 0.0f)
@@ -689,8 +751,8 @@ void FrequencyDisplay::paint (juce::Graphics& g)
     }
 }
 
-void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, const juce::String& text, float frequency,
-                                            float y0, float y1, bool labelAtTop) const
+void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, MarkerLabel& label, const char* prefix, float frequency,
+                                            float y0, float y1, bool labelAtTop)
 {
     if (! (frequency > plot.minHz))
         return;
@@ -713,7 +775,14 @@ void FrequencyDisplay::drawMonoBelowMarker (juce::Graphics& g, const juce::Strin
     {
         g.setColour (palette::text.withAlpha (0.85f * m));
         g.setFont (gridLabelFont);
-        g.drawText (text + " " + juce::String (juce::roundToInt (frequency)) + " Hz",
+        // Built again only when the frequency changed, not on every frame of the fade.
+        if (! (frequency == label.frequency))
+        {
+            label.frequency = frequency;
+            label.text = juce::String (prefix) + " " + juce::String (juce::roundToInt (frequency)) + " Hz";
+        }
+
+        g.drawText (label.text,
                     juce::Rectangle<float> (xm - 96.0f, labelAtTop ? y0 + 24.0f : y1 - 17.0f, 92.0f, 14.0f),
                     juce::Justification::centredRight, false);
     }

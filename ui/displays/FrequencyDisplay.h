@@ -107,6 +107,8 @@ namespace vl::ui
         double lastFadeTime = 0.0;
         float shownMonoBelow = -1.0f;
         float shownSourceMonoBelow = -1.0f;
+        /** Whether either spectrum showed at the previous tick, so the tick that hides them repaints. */
+        bool spectraWereShown = false;
         std::unique_ptr<juce::VBlankAttachment> vBlank;
 
         std::array<std::unique_ptr<SplitHandle>, 5> splitHandles;
@@ -142,11 +144,38 @@ namespace vl::ui
         float splitX (int index) const;
         void rebuildDrawings();
         void buildSlopeSkirt (Skirt& skirt, int band, float x, float direction, float room, float slope, float pxPerOctave);
-        void drawMonoBelowMarker (juce::Graphics& g, const juce::String& text, float frequency, float y0, float y1, bool labelAtTop) const;
+        /** A mono-below marker's text and the frequency it was built for. */
+        struct MarkerLabel
+        {
+            float frequency = -1.0f;
+            juce::String text;
+        };
+
+        void drawMonoBelowMarker (juce::Graphics& g, MarkerLabel& label, const char* prefix, float frequency,
+                                  float y0, float y1, bool labelAtTop);
         void drawDashedVertical (juce::Graphics& g, float x, float y0, float y1, float dash, float gap) const;
+
+        /** Everything under the spectra: background, band columns, grid, labels and splits. */
+        void paintGround (juce::Graphics&) const;
+
+        /** What the ground was drawn for. */
+        struct GroundKey
+        {
+            std::array<float, 5> splitHz {};
+            std::array<float, 4> driveDb {};
+            int selectedBand = -1;
+            juce::Rectangle<int> size;
+            int scale = 0;
+
+            bool operator== (const GroundKey&) const noexcept;
+        };
 
         std::array<BandDrawing, 4> bandDrawings;
         std::array<Skirt, 8> skirts;
+        std::array<MarkerLabel, 2> markerLabels;
+        /** paintGround's drawing at groundKey.scale device pixels per unit; empty until painted. */
+        juce::Image ground;
+        GroundKey groundKey;
         juce::Path inputFill, inputLine, outputLine, inputOutline, outputOutline;
         std::array<std::atomic<float>*, kNumParameters>& rawValues;
         juce::Font bandNumberFont, gridLabelFont, driveLabelFont, overlayFont;
