@@ -175,7 +175,7 @@ void VorlithContent::paint (juce::Graphics& g)
     }
 
     // The cards cover the rest with their opaque panels.
-    for (const auto& covered : opaqueCardArea)
+    for (const auto& covered : getOpaqueCardArea())
         g.excludeClipRegion (covered);
 
     if (scale == 1)
@@ -236,23 +236,28 @@ void VorlithContent::resized()
 
     // The shadows follow the cards.
     backdrop = {};
+}
 
+juce::RectangleList<int> VorlithContent::getOpaqueCardArea() const
+{
     // Every card starts by filling its bounds with an opaque panel whose corners are rounded by
     // less than this; its outermost pixels are left to the backdrop, as the renderer can leave
     // them a shade short of opaque.
     constexpr int cornerInset = 12, edgeInset = 1;
-    opaqueCardArea.clear();
+    juce::RectangleList<int> area;
 
     for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard,
                                                                         bandCards[0].get(), bandCards[1].get(),
                                                                         bandCards[2].get(), bandCards[3].get() })
     {
-        if (card != nullptr)
+        if (card != nullptr && card->isVisible() && card->getAlpha() >= 1.0f)
         {
-            opaqueCardArea.add (card->getBounds().reduced (cornerInset, edgeInset));
-            opaqueCardArea.add (card->getBounds().reduced (edgeInset, cornerInset));
+            area.add (card->getBounds().reduced (cornerInset, edgeInset));
+            area.add (card->getBounds().reduced (edgeInset, cornerInset));
         }
     }
+
+    return area;
 }
 
 //==============================================================================

@@ -93,8 +93,9 @@ public:
     static constexpr int overHoldMs = 300;
 
     /** Where the cards cover the content with their opaque panels, rounded corners left out: the
-        content's own backdrop is not copied there. */
-    const juce::RectangleList<int>& getOpaqueCardArea() const noexcept { return opaqueCardArea; }
+        content's own backdrop is not copied there. A card that is hidden or drawn faded (a band
+        that is not heard) covers nothing. */
+    juce::RectangleList<int> getOpaqueCardArea() const;
 
     /** Painted-only areas of the design space. */
     static juce::Rectangle<int> topBarArea() { return { 0, 0, 1040, 52 }; }
@@ -153,7 +154,6 @@ private:
     /** paintBackdrop's drawing at backdropScale device pixels per unit; empty until painted. */
     juce::Image backdrop;
     int backdropScale = 0;
-    juce::RectangleList<int> opaqueCardArea;
 
     /** The open save dialog: owned here, so it never outlives the editor. */
     std::unique_ptr<juce::AlertWindow> savePresetDialog;

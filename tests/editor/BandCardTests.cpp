@@ -492,15 +492,22 @@ TEST_F (BandCardTest, EditorScreenshotsShowTheFourCards)
     for (int band = 0; band < 4; ++band)
         EXPECT_PIXEL (all, dot (band).x, dot (band).y, palette::bandColours[(size_t) band]);
 
-    // What lies under card 1 where its band dot is.
+    // What lies under card 1 where its band dot is, and inside its panel.
+    const juce::Point<int> panel (16 + 60, 314 + 103);
     card (0).setVisible (false);
-    const auto under = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f).getPixelAt (dot (0).x, dot (0).y);
+    const auto backdrop = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     card (0).setVisible (true);
+    const auto under = backdrop.getPixelAt (dot (0).x, dot (0).y);
 
     automate ("Band Solo 2", 1.0f);
     const auto soloed = shot ("editor-band-cards-solo-2.png");
     EXPECT_PIXEL (soloed, dot (1).x, dot (1).y, palette::bandColours[1]);
     EXPECT_PIXEL (soloed, dot (0).x, dot (0).y, under.interpolatedWith (palette::bandColours[0], 0.45f));
+
+    // A faded card is its own drawing at 0.45 over the content's backdrop, which shows through: the
+    // window's pixel there is opaque, drawn anew, not left to what the window held before.
+    EXPECT_EQ (soloed.getPixelAt (panel.x, panel.y).getAlpha(), 255);
+    EXPECT_PIXEL (soloed, panel.x, panel.y, backdrop.getPixelAt (panel.x, panel.y).interpolatedWith (all.getPixelAt (panel.x, panel.y), 0.45f));
     EXPECT_LT (soloed.getPixelAt (dot (2).x, dot (2).y).getBrightness(), all.getPixelAt (dot (2).x, dot (2).y).getBrightness());
 
     // A closer look at one card, with the reverb's second page shown.
