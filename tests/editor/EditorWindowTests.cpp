@@ -1,11 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "PeerDriver.h"
-#include "core/PresetManager.h"
-#include "core/VorlithAudioProcessor.h"
-#include "editor/VorlithAudioProcessorEditor.h"
+#include "EditorFixture.h"
 #include "ui/controls/ParameterHandle.h"
-#include "ui/look/Palette.h"
 
 #include <cmath>
 
@@ -14,34 +10,16 @@ using testing_support::PeerDriver;
 
 namespace
 {
-    struct EditorTest : ::testing::Test
+    struct EditorTest : testing_support::EditorFixture
     {
-        std::unique_ptr<VorlithAudioProcessorEditor> openEditor()
+        /** One edit as a control makes it, at a normalised value. */
+        void editNormalised (const char* id, float value)
         {
-            auto editor = std::unique_ptr<VorlithAudioProcessorEditor> (
-                dynamic_cast<VorlithAudioProcessorEditor*> (processor.createEditorIfNeeded()));
-            EXPECT_NE (editor, nullptr);
-            return editor;
+            auto& p = parameter (id);
+            p.beginChangeGesture();
+            p.setValueNotifyingHost (value);
+            p.endChangeGesture();
         }
-
-        void closeEditor (std::unique_ptr<VorlithAudioProcessorEditor>& editor)
-        {
-            processor.editorBeingDeleted (editor.get());
-            editor.reset();
-        }
-
-        /** One edit as a control makes it: a complete change gesture. */
-        void edit (const char* id, float normalised)
-        {
-            auto* parameter = processor.parameters.getParameter (id);
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (normalised);
-            parameter->endChangeGesture();
-        }
-
-        float value (const char* id) { return processor.parameters.getParameter (id)->getValue(); }
-
-        VorlithAudioProcessor processor;
     };
 
     juce::Colour pixel (const juce::Image& image, float x, float y, float scale)
@@ -109,9 +87,9 @@ TEST_F (EditorTest, UndoAndRedoKeys)
     auto editor = openEditor();
     PeerDriver driver (*editor);
 
-    const float before = value ("Mix");
-    edit ("Mix", 0.25f);
-    ASSERT_FLOAT_EQ (value ("Mix"), 0.25f);
+    const float before = normalised ("Mix");
+    editNormalised ("Mix", 0.25f);
+    ASSERT_FLOAT_EQ (normalised ("Mix"), 0.25f);
 
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     const auto shift = juce::ModifierKeys::shiftModifier;
@@ -121,16 +99,16 @@ TEST_F (EditorTest, UndoAndRedoKeys)
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', 0, 'z')));
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('Z', shift, 'Z')));
     EXPECT_FALSE (editor->keyPressed (juce::KeyPress ('z', alt, 'z')));
-    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), 0.25f);
 
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl, 'z')));
-    EXPECT_FLOAT_EQ (value ("Mix"), before);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), before);
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl | shift, 'Z')));
-    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), 0.25f);
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', ctrl | alt, 'z')));
-    EXPECT_FLOAT_EQ (value ("Mix"), before);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), before);
     EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
-    EXPECT_FLOAT_EQ (value ("Mix"), 0.25f);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), 0.25f);
 
     // An empty stack still consumes the key.
     EXPECT_TRUE (driver.key (juce::KeyPress ('y', ctrl, 'y')));
@@ -143,7 +121,7 @@ TEST_F (EditorTest, TopBarClicksAndEscapeInAnOpenMenuLeaveTheKeysToTheEditor)
     PeerDriver driver (*editor);
     auto& content = *editor->getContent();
 
-    edit ("Mix", 0.4f);
+    editNormalised ("Mix", 0.4f);
     editor->grabKeyboardFocus();
     content.refresh();
     ASSERT_TRUE (content.undoButton.isEnabled());
@@ -157,7 +135,7 @@ TEST_F (EditorTest, TopBarClicksAndEscapeInAnOpenMenuLeaveTheKeysToTheEditor)
         testing_support::pumpMessages (10);
     ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
-    EXPECT_FLOAT_EQ (value ("Mix"), 1.0f);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), 1.0f);
 
     content.refresh();
     EXPECT_FALSE (content.undoButton.isEnabled());
@@ -166,7 +144,7 @@ TEST_F (EditorTest, TopBarClicksAndEscapeInAnOpenMenuLeaveTheKeysToTheEditor)
     // The redo button redoes.
     driver.pause();
     driver.click (driver.pointIn (content.redoButton, { 15, 16 }));
-    EXPECT_FLOAT_EQ (value ("Mix"), 0.4f);
+    EXPECT_FLOAT_EQ (normalised ("Mix"), 0.4f);
     closeEditor (editor);
 }
 
@@ -178,7 +156,7 @@ TEST_F (EditorTest, BypassButtonIsOneGestureOnTheBypassParameter)
     ParameterRecorder recorder (*processor.parameters.getParameter ("Bypass"));
 
     driver.click (driver.pointIn (content.bypassButton, { 40, 16 }));
-    EXPECT_FLOAT_EQ (value ("Bypass"), 1.0f);
+    EXPECT_FLOAT_EQ (normalised ("Bypass"), 1.0f);
     EXPECT_EQ (recorder.count ("begin"), 1);
     EXPECT_EQ (recorder.count ("end"), 1);
     EXPECT_TRUE (processor.editHistory.canUndo());
@@ -257,12 +235,12 @@ TEST_F (EditorTest, CtrlKeysPassAFocusedControl)
     ASSERT_TRUE (control.hasKeyboardFocus (false));
 
     processor.parameters.getParameter ("Sat Mix")->setValueNotifyingHost (0.5f);
-    const float before = value ("Sat Mix");
+    const float before = normalised ("Sat Mix");
     EXPECT_TRUE (driver.key (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_NE (value ("Sat Mix"), before);
+    EXPECT_NE (normalised ("Sat Mix"), before);
 
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
-    EXPECT_FLOAT_EQ (value ("Sat Mix"), before);
+    EXPECT_FLOAT_EQ (normalised ("Sat Mix"), before);
     EXPECT_TRUE (control.hasKeyboardFocus (false));
 
     content.removeChildComponent (&control);
