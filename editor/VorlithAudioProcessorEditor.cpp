@@ -52,8 +52,7 @@ VorlithAudioProcessorEditor::~VorlithAudioProcessorEditor()
     processorRef.outputAnalyser.enabled.store (false, std::memory_order_relaxed);
 
     // A menu still open closes with the window rather than waiting to notice that its button is gone.
-    if (auto* menuWindow = optionsMenuWindow.getComponent())
-        menuWindow->exitModalState (0);
+    optionsMenu.close();
 
     aboutPanel.reset();
     content.reset();
@@ -161,18 +160,12 @@ void VorlithAudioProcessorEditor::showOptionsMenu()
     if (content != nullptr)
         options = options.withTargetComponent (&content->optionsButton);
 
-    // The choice arrives from the message loop, when the editor may have been closed. The menu
-    // window draws with the shared look-and-feel and is deleted before this callback object: the
-    // callback keeps a share of it, so closing the last editor cannot pull it from an open menu.
-    buildOptionsMenu().showMenuAsync (options, [safeThis = juce::Component::SafePointer<VorlithAudioProcessorEditor> (this),
-                                                lookAndFeelShare = defaultLookAndFeel] (int id)
+    // The choice arrives from the message loop, when the editor may have been closed.
+    optionsMenu.show (buildOptionsMenu(), options, [safeThis = juce::Component::SafePointer<VorlithAudioProcessorEditor> (this)] (int id)
     {
         if (safeThis != nullptr)
             safeThis->handleOptionsMenuResult (id);
     });
-
-    // The menu window is the modal component the call just opened.
-    optionsMenuWindow = juce::Component::getCurrentlyModalComponent();
 }
 
 juce::PopupMenu VorlithAudioProcessorEditor::buildOptionsMenu()

@@ -4,6 +4,7 @@
 #include "editor/AboutPanel.h"
 #include "editor/MenuBarKeys.h"
 #include "editor/VorlithContent.h"
+#include "ui/controls/AsyncMenu.h"
 #include "ui/look/VorlithLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,7 +88,7 @@ private:
     vl::ui::VorlithLookAndFeel editorLookAndFeel;
     std::unique_ptr<VorlithContent> content;
     std::unique_ptr<qorv::AboutPanel> aboutPanel;
-    juce::Component::SafePointer<juce::Component> optionsMenuWindow;
+    vl::ui::AsyncMenu optionsMenu;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithAudioProcessorEditor)

@@ -157,13 +157,13 @@ void VorlithContent::paint (juce::Graphics& g)
 {
     // Nothing here ever changes after the layout: drawn once into an image where that gives the
     // same pixels, then copied; the shadows and the panel gradients are the costliest of a full repaint.
-    if (! isWholePixelScale (g))
+    const int scale = wholePixelScale (g);
+
+    if (scale == 0)
     {
         paintBackdrop (g);
         return;
     }
-
-    const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
 
     if (backdrop.isNull() || backdropScale != scale)
     {
@@ -178,10 +178,7 @@ void VorlithContent::paint (juce::Graphics& g)
     for (const auto& covered : getOpaqueCardArea())
         g.excludeClipRegion (covered);
 
-    if (scale == 1)
-        g.drawImageAt (backdrop, 0, 0);
-    else
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / (float) scale));
+    drawWholePixelImage (g, backdrop, scale);
 }
 
 void VorlithContent::paintBackdrop (juce::Graphics& g) const
@@ -503,12 +500,12 @@ void VorlithContent::showPresetMenu()
     juce::StringArray names;
     const auto current = buildPresetMenu (menu, names);
 
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&presetNameButton),
-                        [safeThis = SafePointer<VorlithContent> (this), names, current] (int id)
-                        {
-                            if (id != 0 && safeThis != nullptr)
-                                safeThis->handlePresetMenuResult (id, names, current);
-                        });
+    topBarMenu.show (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&presetNameButton),
+                     [safeThis = SafePointer<VorlithContent> (this), names, current] (int id)
+                     {
+                         if (id != 0 && safeThis != nullptr)
+                             safeThis->handlePresetMenuResult (id, names, current);
+                     });
 }
 
 void VorlithContent::handlePresetMenuResult (int id, const juce::StringArray& names, const juce::String& current)
@@ -581,7 +578,7 @@ void VorlithContent::showPresetLockMenu()
 {
     juce::PopupMenu menu;
     buildPresetLockMenu (menu);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&lockMenuButton).withMinimumWidth (230));
+    topBarMenu.show (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&lockMenuButton).withMinimumWidth (230));
 }
 
 void VorlithContent::buildPresetLockMenu (juce::PopupMenu& menu)

@@ -8,6 +8,7 @@
 #include "ui/cards/MasterCard.h"
 #include "ui/cards/MonoCard.h"
 #include "ui/cards/SaturationCard.h"
+#include "ui/controls/AsyncMenu.h"
 #include "ui/controls/InputOutputLink.h"
 #include "ui/displays/FrequencyDisplay.h"
 
@@ -157,6 +158,8 @@ private:
 
     /** The open save dialog: owned here, so it never outlives the editor. */
     std::unique_ptr<juce::AlertWindow> savePresetDialog;
+    /** The open preset menu or preset-lock menu, closed with the content. */
+    vl::ui::AsyncMenu topBarMenu;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithContent)
 };

@@ -391,6 +391,39 @@ TEST_F (PresetBarTest, APresetClickedInAnOpenMenuIsOneUndoStep)
     closeEditor (editor);
 }
 
+TEST_F (PresetBarTest, APresetMenuLeftOpenClosesWithTheLastEditorInItsOwnLookInAnOpenMenu)
+{
+    const auto pluginLookIsDefault = []
+    {
+        return dynamic_cast<vl::ui::VorlithLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+    };
+
+    auto editor = openEditor();
+    {
+        PeerDriver driver (*editor);
+        editor->grabKeyboardFocus();
+        driver.click (driver.pointIn (editor->getContent()->presetNameButton, { 100, 15 }));
+        pumpMessages (300);
+    }
+
+    juce::Component::SafePointer<juce::Component> window (findMenuWindow());
+    ASSERT_NE (window, nullptr);
+    closeEditor (editor);
+
+    // The menu closes with the editor; while its window is still on its way out, it keeps the
+    // plug-in's look, which goes with the window.
+    EXPECT_FALSE (window != nullptr && window->isCurrentlyModal());
+    if (window != nullptr)
+        EXPECT_TRUE (pluginLookIsDefault());
+
+    for (int i = 0; i < 20 && window != nullptr; ++i)
+        pumpMessages (10);
+
+    EXPECT_EQ (window, nullptr);
+    EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_FALSE (pluginLookIsDefault());
+}
+
 TEST_F (PresetBarTest, ClosingTheEditorEndsAnOpenSaveDialogWithoutSaving)
 {
     auto local = std::make_unique<VorlithAudioProcessor>();

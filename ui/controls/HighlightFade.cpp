@@ -1,5 +1,7 @@
 #include "ui/controls/HighlightFade.h"
 
+#include "ui/look/Drawing.h"
+
 namespace vl::ui
 {
 HighlightFade::HighlightFade (juce::Component& ownerToWatch)
@@ -108,5 +110,10 @@ void HighlightFade::mouseUp (const juce::MouseEvent& e)
     const auto p = e.getPosition();
     hovered = isEnabled() && p.x >= 0 && p.y >= 0 && p.x < owner.getWidth() && p.y < owner.getHeight();
     restart();
+}
+
+float HighlightFade::emphasis() const
+{
+    return std::max (0.55f * smoothStep (hoverAmount), smoothStep (pressAmount));
 }
 }

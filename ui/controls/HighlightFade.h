@@ -32,6 +32,9 @@ namespace vl::ui
         /** Advances the fades to the given time (milliseconds of the high-resolution counter). */
         void advance (double nowMs);
 
+        /** How strongly a control shows hover or press: a hover reaches 0.55, a press 1. */
+        float emphasis() const;
+
     private:
         void mouseMove (const juce::MouseEvent&) override;
         void mouseEnter (const juce::MouseEvent&) override;

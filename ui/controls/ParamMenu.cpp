@@ -1,5 +1,6 @@
 #include "ui/controls/ParamMenu.h"
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
@@ -58,19 +59,17 @@ void ParamMenu::handleMenuResult (int itemId)
 
     // Straight on the parameter rather than through the attachment, which would skip the write
     // when the chosen item is already the current value: every choice is one gesture for the host.
-    parameter.beginChangeGesture();
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (shownItems[(size_t) itemId - 1].value));
-    parameter.endChangeGesture();
+    writeAsOneGesture (parameter, shownItems[(size_t) itemId - 1].value);
 }
 
 void ParamMenu::clicked()
 {
-    createMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
-                                [button = juce::Component::SafePointer<ParamMenu> (this)] (int result)
-                                {
-                                    if (button != nullptr)
-                                        button->handleMenuResult (result);
-                                });
+    openMenu.show (createMenu(), juce::PopupMenu::Options().withTargetComponent (this).withMinimumWidth (getWidth()),
+                   [button = juce::Component::SafePointer<ParamMenu> (this)] (int result)
+                   {
+                       if (button != nullptr)
+                           button->handleMenuResult (result);
+                   });
 }
 
 void ParamMenu::paintButton (juce::Graphics& g, bool highlighted, bool down)

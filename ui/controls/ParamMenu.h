@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/AsyncMenu.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
@@ -61,6 +63,9 @@ namespace vl::ui
         // The chevron, kept until the size changes.
         juce::Path chevron;
         juce::Rectangle<int> chevronBounds;
+
+        // Last, so that a menu still open closes before anything it points at goes.
+        AsyncMenu openMenu;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParamMenu)
     };

@@ -1,5 +1,7 @@
 #include "ui/controls/ParameterHandle.h"
 
+#include "ui/controls/ParameterGesture.h"
+
 namespace vl::ui
 {
 namespace
@@ -45,9 +47,7 @@ void ParameterHandle::setValue (float plainValue)
         gestureOpen = true;
     }
 
-    const float constrained = constraint ? constraint (plainValue) : plainValue;
-    const auto& range = parameter.getNormalisableRange();
-    parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (constrained)));
+    sendPlainValue (parameter, constraint ? constraint (plainValue) : plainValue);
 
     if (openedHere)
     {
@@ -58,8 +58,7 @@ void ParameterHandle::setValue (float plainValue)
 
 float ParameterHandle::getValue() const
 {
-    const auto& range = parameter.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
+    return plainValueOf (parameter);
 }
 
 void ParameterHandle::beginGesture()

@@ -633,9 +633,8 @@ void FrequencyDisplay::paint (juce::Graphics& g)
     // The ground under the spectra changes only with the parameters and the selected band, while
     // the spectra move on every tick: it is drawn once into an image where that gives the same
     // pixels, and copied from there.
-    if (isWholePixelScale (g))
+    if (const int scale = wholePixelScale (g); scale > 0)
     {
-        const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
         const GroundKey key { snapshot.splitHz, snapshot.driveDb, selectedBand, getLocalBounds(), scale };
 
         if (ground.isNull() || ! (key == groundKey))
@@ -651,10 +650,7 @@ void FrequencyDisplay::paint (juce::Graphics& g)
             groundKey = key;
         }
 
-        if (scale == 1)
-            g.drawImageAt (ground, 0, 0);
-        else
-            g.drawImageTransformed (ground, juce::AffineTransform::scale (1.0f / (float) scale));
+        drawWholePixelImage (g, ground, scale);
     }
     else
     {

@@ -4,24 +4,25 @@
 
 namespace vl::ui
 {
-    bool isWholePixelScale (juce::Graphics& g)
+    int wholePixelScale (juce::Graphics& g)
     {
         const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-        return scale >= 1.0f && std::abs (scale - std::round (scale)) < 1.0e-4f;
+        return scale >= 1.0f && std::abs (scale - std::round (scale)) < 1.0e-4f ? juce::roundToInt (scale) : 0;
     }
 
     WholePixelImageCache::WholePixelImageCache (juce::Component& c) : owner (c) {}
 
     void WholePixelImageCache::paint (juce::Graphics& g)
     {
-        if (! isWholePixelScale (g))
+        const int scale = wholePixelScale (g);
+
+        if (scale == 0)
         {
             releaseResources();
             owner.paintEntireComponent (g, false);
             return;
         }
 
-        const int scale = juce::roundToInt (g.getInternalContext().getPhysicalPixelScaleFactor());
         const auto bounds = owner.getLocalBounds();
 
         if (image.isNull() || imageScale != scale || image.getWidth() != bounds.getWidth() * scale
@@ -55,11 +56,7 @@ namespace vl::ui
         }
 
         g.setColour (juce::Colours::black.withAlpha (owner.getAlpha()));
-
-        if (scale == 1)
-            g.drawImageAt (image, 0, 0);
-        else
-            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) scale));
+        drawWholePixelImage (g, image, scale);
     }
 
     bool WholePixelImageCache::invalidateAll()

@@ -4,9 +4,15 @@
 
 namespace vl::ui
 {
-    /** True when the context's device pixels are a whole number of component units (100 %, 200 %):
-        whole component positions then land on whole device pixels. */
-    bool isWholePixelScale (juce::Graphics& g);
+    /** The number of device pixels per component unit when it is whole (1 at 100 %, 2 at 200 %),
+        else 0: at a whole scale, whole component positions land on whole device pixels. */
+    int wholePixelScale (juce::Graphics& g);
+
+    /** Draws an image made at a whole pixel scale back at the context's origin, pixel for pixel. */
+    inline void drawWholePixelImage (juce::Graphics& g, const juce::Image& image, int scale)
+    {
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / (float) scale));
+    }
 
     /** The component's drawing, its children's included, kept in an image and drawn from it until
         something inside asks for a repaint; then only the areas asked for are drawn again. A full
