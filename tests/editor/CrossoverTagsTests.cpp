@@ -170,6 +170,42 @@ TEST_F (CrossoverTagsTest, DragsMoveBySplitOctavesOfEightyPixelsAndStopHalfAnOct
     }
 }
 
+TEST_F (CrossoverTagsTest, ADragFollowsThePointerWhileTheTagWidensAndMovesUnderIt)
+{
+    // From "900 Hz" to "1.03 kHz" the text gains two characters, and every refresh tick centres
+    // the wider tag on its column again, so its left edge moves under the held pointer.
+    showRow();
+    automate (split3, 900.0f);
+    content().refresh();
+    const auto placeBefore = placeOf (2);
+    const auto& range = parameter (split3).getNormalisableRange();
+    ParameterRecorder recorder (parameter (split3));
+
+    const auto start = centreOf (tag (2));
+    driver->pause();
+    driver->press (start);
+
+    for (int step = 1; step <= 10; ++step)
+    {
+        const float dx = 4.0f * (float) step;
+        SCOPED_TRACE (dx);
+        driver->drag (start + juce::Point<float> (dx, 0.0f));
+        content().refresh();
+
+        // Only the pointer's travel counts: 80 pixels per octave from the value at the press.
+        EXPECT_NEAR (plain (split3), range.snapToLegalValue (900.0f * std::pow (2.0f, dx / 80.0f)), 0.01f);
+    }
+
+    driver->release (start + juce::Point<float> (40.0f, 0.0f));
+
+    EXPECT_EQ (text (split3), "1273");
+    EXPECT_GT (placeOf (2).getWidth(), placeBefore.getWidth());
+    EXPECT_LT (placeOf (2).getX(), placeBefore.getX());
+    EXPECT_EQ (recorder.count ("begin"), 1);
+    EXPECT_EQ (recorder.count ("end"), 1);
+    EXPECT_FALSE (tag (2).isEditing());
+}
+
 TEST_F (CrossoverTagsTest, ADragKeepsTheRowShownAndReadsTheNeighboursAtEveryMove)
 {
     showRow();

@@ -118,18 +118,18 @@ int FreqField::getIdealWidth() const
 }
 
 //==============================================================================
-void FreqField::mouseDown (const juce::MouseEvent& e)
+void FreqField::mouseDown (const juce::MouseEvent&)
 {
-    dragStart = e.position;
     dragStartValue = getValue();
     dragging = false;
-    pressTime = e.eventTime;
 }
 
 void FreqField::mouseDrag (const juce::MouseEvent& e)
 {
-    const float dx = e.position.x - dragStart.x;
-    const float dy = e.position.y - dragStart.y;
+    // The event gives the press in the field's coordinates of now: a tag laid out again as its
+    // text widens moves under the held pointer, and only the pointer's own travel may count.
+    const float dx = e.position.x - e.mouseDownPosition.x;
+    const float dy = e.position.y - e.mouseDownPosition.y;
 
     if (! dragging)
     {
@@ -144,11 +144,11 @@ void FreqField::mouseDrag (const juce::MouseEvent& e)
     setValue (dragStartValue * std::pow (2.0f, (dx - dy) / pixelsPerOctave));
 }
 
-void FreqField::mouseUp (const juce::MouseEvent&)
+void FreqField::mouseUp (const juce::MouseEvent& e)
 {
     if (! dragging)
     {
-        openEditor (pressTime);
+        openEditor (e.mouseDownTime);
         return;
     }
 

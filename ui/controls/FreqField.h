@@ -73,12 +73,11 @@ namespace vl::ui
         void openEditor (juce::Time openingPress);
         void editorDoubleClicked (const juce::MouseEvent&);
 
-        juce::Point<float> dragStart;
         float dragStartValue = 1000.0f;
         bool dragging = false;
         std::unique_ptr<CmdPassingTextEditor> editor;
         juce::ParameterAttachment attachment;
-        juce::Time pressTime, editorOpeningPress;
+        juce::Time editorOpeningPress;
         EditorDoubleClick editorDoubleClick { *this };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FreqField)
