@@ -1,10 +1,8 @@
 #include "ui/controls/ChoiceButtons.h"
 
+#include "ui/controls/ApproximatelyEqual.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
-
-#include <cmath>
-#include <limits>
 
 namespace vl::ui
 {
@@ -51,14 +49,6 @@ namespace
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChoicePill)
     };
-
-    // Equal within the smallest normal float, or within 2^-23 of the larger magnitude.
-    bool sameValue (float a, float b)
-    {
-        const float difference = std::abs (a - b);
-        return difference <= std::numeric_limits<float>::min()
-            || difference <= std::numeric_limits<float>::epsilon() * std::max (std::abs (a), std::abs (b));
-    }
 }
 
 ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, std::vector<Choice> choicesToOffer, juce::Colour colour,
@@ -67,7 +57,7 @@ ChoiceButtons::ChoiceButtons (juce::RangedAudioParameter& parameter, std::vector
       attachment (parameter, [this] (float plainValue)
                   {
                       for (size_t i = 0; i < pills.size(); ++i)
-                          pills[i]->setToggleState (sameValue (choices[i].value, plainValue), juce::dontSendNotification);
+                          pills[i]->setToggleState (approximatelyEqual (choices[i].value, plainValue), juce::dontSendNotification);
                   })
 {
     setTitle (title);
