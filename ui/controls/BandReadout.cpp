@@ -1,5 +1,6 @@
 #include "ui/controls/BandReadout.h"
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
@@ -9,12 +10,6 @@ namespace
 {
     constexpr double holdSeconds = 3.0;
     constexpr float fadeStep = 1.0f / 12.0f;
-
-    float plainValueOf (const juce::RangedAudioParameter& parameter)
-    {
-        const auto& range = parameter.getNormalisableRange();
-        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getValue())));
-    }
 
     juce::String valueTextOf (const ReadoutItem& item)
     {
@@ -118,11 +113,7 @@ void BandReadout::hideEditor (bool commit)
         {
             auto& parameter = *editItem.parameter;
             const auto& range = parameter.getNormalisableRange();
-            const float plain = range.snapToLegalValue (juce::jlimit (range.start, range.end, *typed));
-
-            parameter.beginChangeGesture();
-            parameter.setValueNotifyingHost (range.convertTo0to1 (plain));
-            parameter.endChangeGesture();
+            writeAsOneGesture (parameter, juce::jlimit (range.start, range.end, *typed));
             repaint();
         }
     }

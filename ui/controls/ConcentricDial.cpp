@@ -1,6 +1,7 @@
 #include "ui/controls/ConcentricDial.h"
 
 #include "ui/controls/Knob.h"
+#include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -37,11 +38,8 @@ ConcentricDial::ConcentricDial (juce::RangedAudioParameter& driveParameter, juce
     setDescription ("Rim: drive. Centre cap: level. Drag up or down; double-click resets. Arrow keys change drive, Alt + arrow keys level.");
 }
 
-ConcentricDial::~ConcentricDial()
-{
-    // A host may close the editor mid-drag; the level's gesture is not the handle's to close.
-    endPickedGesture();
-}
+// A host may close the editor mid-drag: the handle ends the drive's gesture, the level's ends itself.
+ConcentricDial::~ConcentricDial() = default;
 
 //==============================================================================
 int ConcentricDial::getLevelRange() const
@@ -57,8 +55,7 @@ bool ConcentricDial::isOnCentreCap (juce::Point<float> point) const
 
 float ConcentricDial::getLevelDecibels() const
 {
-    const auto& range = levelParameter.getNormalisableRange();
-    return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, levelParameter.getValue())));
+    return plainValueOf (levelParameter);
 }
 
 float ConcentricDial::getLevelPosition() const
@@ -68,9 +65,7 @@ float ConcentricDial::getLevelPosition() const
 
 void ConcentricDial::setLevelPosition (float position)
 {
-    const auto& range = levelParameter.getNormalisableRange();
-    const float level = positionToLevel (position, getLevelRange(), levelZeroPosition);
-    levelParameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (level)));
+    sendPlainValue (levelParameter, positionToLevel (position, getLevelRange(), levelZeroPosition));
 }
 
 bool ConcentricDial::isLevelAboveRange() const
@@ -91,7 +86,7 @@ void ConcentricDial::beginPickedGesture()
     if (picked == &parameter)
         beginGesture();
     else if (picked == &levelParameter)
-        levelParameter.beginChangeGesture();
+        levelGesture.begin();
 }
 
 void ConcentricDial::endPickedGesture()
@@ -99,34 +94,31 @@ void ConcentricDial::endPickedGesture()
     if (picked == &parameter)
         endGesture();
     else if (picked == &levelParameter)
-        levelParameter.endChangeGesture();
+        levelGesture.end();
 
     picked = nullptr;
 }
 
-void ConcentricDial::writeAsGesture (juce::RangedAudioParameter& target, const std::function<void()>& write)
+void ConcentricDial::writeNormalised (juce::RangedAudioParameter& target, float normalised)
 {
-    const bool heldByDrag = (&target == &parameter) ? gestureOpen : (picked == &levelParameter);
+    const bool heldByDrag = (&target == &parameter) ? gestureOpen : levelGesture.isOpen();
     if (heldByDrag)
     {
-        write();
+        target.setValueNotifyingHost (normalised);
         return;
     }
 
     target.beginChangeGesture();
-    write();
+    target.setValueNotifyingHost (normalised);
     target.endChangeGesture();
 }
 
 void ConcentricDial::stepParameter (juce::RangedAudioParameter& target, float step)
 {
-    writeAsGesture (target, [&]
-    {
-        if (&target == &levelParameter)
-            setLevelPosition (std::max (getLevelPosition() + step, 0.0f));
-        else
-            parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, parameter.getValue() + step));
-    });
+    if (&target == &levelParameter)
+        levelGesture.write (positionToLevel (std::max (getLevelPosition() + step, 0.0f), getLevelRange(), levelZeroPosition));
+    else
+        writeNormalised (parameter, juce::jlimit (0.0f, 1.0f, parameter.getValue() + step));
 }
 
 //==============================================================================
@@ -166,7 +158,7 @@ void ConcentricDial::mouseUp (const juce::MouseEvent&)
 void ConcentricDial::mouseDoubleClick (const juce::MouseEvent& e)
 {
     auto& target = parameterAt (e.position);
-    writeAsGesture (target, [&] { target.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, target.getDefaultValue())); });
+    writeNormalised (target, juce::jlimit (0.0f, 1.0f, target.getDefaultValue()));
 }
 
 void ConcentricDial::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

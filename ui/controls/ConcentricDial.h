@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ParameterHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,7 +18,7 @@ namespace vl::ui
     public:
         ConcentricDial (juce::RangedAudioParameter& driveParameter, juce::RangedAudioParameter& levelParameterToEdit, int bandIndex);
 
-        /** Ends a drag gesture still open on the level, which the handle does not hold. */
+        /** Ends a drag gesture still open on either parameter. */
         ~ConcentricDial() override;
 
         /** The band level range in dB (3, 6, 12 or 24); 12 when empty. Read at every paint and edit. */
@@ -71,9 +72,11 @@ namespace vl::ui
         void stepParameter (juce::RangedAudioParameter& target, float step);
 
         /** Writes a normalised value in one complete gesture, or inside the drag gesture on it. */
-        void writeAsGesture (juce::RangedAudioParameter& target, const std::function<void()>& write);
+        void writeNormalised (juce::RangedAudioParameter& target, float normalised);
 
         juce::RangedAudioParameter* picked = nullptr;
+        /** The level's drag gesture; the handle holds the drive's. */
+        ParameterGesture levelGesture { levelParameter };
         bool draggingLevel = false;
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;

@@ -11,17 +11,17 @@ namespace vl::ui
     {
         jassert (inputParameter != nullptr && outputParameter != nullptr && linkParameter != nullptr);
 
+        if (outputParameter != nullptr)
+            outputGesture.emplace (*outputParameter);
+
         if (inputParameter != nullptr)
             inputParameter->addListener (this);
     }
 
     InputOutputLink::~InputOutputLink()
     {
-        if (outputGestureOpen && outputParameter != nullptr)
-        {
-            outputGestureOpen = false;
-            outputParameter->endChangeGesture();
-        }
+        if (outputGesture.has_value())
+            outputGesture->end();
 
         if (inputParameter != nullptr)
             inputParameter->removeListener (this);
@@ -41,36 +41,27 @@ namespace vl::ui
     void InputOutputLink::parameterGestureChanged (int, bool gestureIsStarting)
     {
         // Host automation changes values without gestures, or on the audio thread.
-        if (! onMessageThread() || outputParameter == nullptr || linkParameter == nullptr)
+        if (! onMessageThread() || ! outputGesture.has_value() || linkParameter == nullptr)
             return;
 
         if (gestureIsStarting)
         {
-            inputGestureActive = true;
             lastInputDb = inputDb (inputParameter->getValue());
 
             // The switch is read only here: flipping it mid-drag counts from the next drag.
-            if (linkParameter->getValue() >= 0.5f && ! outputGestureOpen)
-            {
-                outputGestureOpen = true;
-                outputParameter->beginChangeGesture();
-            }
+            if (linkParameter->getValue() >= 0.5f)
+                outputGesture->begin();
         }
         else
         {
-            inputGestureActive = false;
-
-            if (outputGestureOpen)
-            {
-                outputGestureOpen = false;
-                outputParameter->endChangeGesture();
-            }
+            outputGesture->end();
         }
     }
 
     void InputOutputLink::parameterValueChanged (int, float newValue)
     {
-        if (! onMessageThread() || ! inputGestureActive || ! outputGestureOpen || applying)
+        // The output's gesture is open only inside a linked input gesture.
+        if (! onMessageThread() || ! outputGesture.has_value() || ! outputGesture->isOpen() || applying)
             return;
 
         const float in = inputDb (newValue);

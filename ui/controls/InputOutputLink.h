@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/controls/ParameterGesture.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 namespace vl::ui
 {
@@ -31,8 +35,8 @@ namespace vl::ui
         juce::RangedAudioParameter* inputParameter = nullptr;
         juce::RangedAudioParameter* outputParameter = nullptr;
         juce::RangedAudioParameter* linkParameter = nullptr;
-        bool inputGestureActive = false;
-        bool outputGestureOpen = false;
+        /** The output's mirrored gesture, open only inside a linked input gesture. */
+        std::optional<ParameterGesture> outputGesture;
         bool applying = false;
         float lastInputDb = 0.0f;
 

@@ -1,6 +1,7 @@
 #include "ui/controls/RouteFan.h"
 
 #include "core/ParameterIds.h"
+#include "ui/controls/ParameterGesture.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
@@ -59,17 +60,9 @@ juce::String RouteFan::routeLabel (int route)
     }
 }
 
-void RouteFan::writeNormalised (juce::RangedAudioParameter& p, float plainValue)
-{
-    const auto& range = p.getNormalisableRange();
-    p.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
-}
-
 void RouteFan::toggleOn()
 {
-    onParameter.beginChangeGesture();
-    writeNormalised (onParameter, onParameter.getValue() >= 0.5f ? 0.0f : 1.0f);
-    onParameter.endChangeGesture();
+    writeAsOneGesture (onParameter, onParameter.getValue() >= 0.5f ? 0.0f : 1.0f);
     repaint();
 }
 
@@ -82,13 +75,9 @@ void RouteFan::setRoute (int route)
     setValue (route != routePre ? (float) fxPost : (float) fxPre);
 
     if (route != routePre)
-    {
-        targetParameter.beginChangeGesture();
-        writeNormalised (targetParameter, route == routeSpread ? (float) fxSpread
-                                        : route == routeBandAndSpread ? (float) fxAll
-                                                                      : (float) fxSource);
-        targetParameter.endChangeGesture();
-    }
+        writeAsOneGesture (targetParameter, route == routeSpread ? (float) fxSpread
+                                          : route == routeBandAndSpread ? (float) fxAll
+                                                                        : (float) fxSource);
 
     if (openedHere)
         endGesture();

@@ -91,7 +91,6 @@ namespace vl::ui
         float unit() const;
         juce::Path sectorPath (float fromDegrees, float toDegrees) const;
         void drawSector (juce::Graphics&, const juce::Path&, bool lit, int part, juce::Colour) const;
-        void writeNormalised (juce::RangedAudioParameter&, float plainValue);
 
         int hoverPart = noPart;
 
