@@ -1,5 +1,7 @@
 #include "ui/controls/CmdPassingTextEditor.h"
 
+#include "ui/controls/EditorKeys.h"
+
 namespace vl::ui
 {
 CmdPassingTextEditor::CmdPassingTextEditor()
@@ -9,7 +11,7 @@ CmdPassingTextEditor::CmdPassingTextEditor()
 
 bool CmdPassingTextEditor::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getModifiers().isCtrlDown())
+    if (isEditorShortcut (key))
     {
         // With Ctrl held the windowing system may report a control character (Ctrl+Z as 0x1a):
         // then the key code names the key.

@@ -1,5 +1,6 @@
 #include "ui/controls/ConcentricDial.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/controls/Knob.h"
 #include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ValueFormat.h"
@@ -177,7 +178,7 @@ juce::MouseCursor ConcentricDial::getMouseCursor()
 bool ConcentricDial::keyPressed (const juce::KeyPress& key)
 {
     // Ctrl keys belong to the editor (undo, redo).
-    if (key.getModifiers().isCtrlDown())
+    if (isEditorShortcut (key))
         return false;
 
     const int direction = rotaryKeyDirection (key);

@@ -1,5 +1,6 @@
 #include "ui/controls/FreqField.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -169,9 +170,10 @@ juce::MouseCursor FreqField::getMouseCursor()
 
 bool FreqField::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isCtrlDown())
+    if (isEditorShortcut (key))
         return false;
+
+    const auto mods = key.getModifiers();
 
     if (key.isKeyCode (juce::KeyPress::returnKey) && ! mods.isShiftDown() && ! mods.isAltDown())
     {

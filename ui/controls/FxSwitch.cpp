@@ -1,5 +1,6 @@
 #include "ui/controls/FxSwitch.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -34,11 +35,7 @@ juce::MouseCursor FxSwitch::getMouseCursor()
 
 bool FxSwitch::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isCommandDown() || mods.isAltDown())
-        return false;
-
-    if (key.getKeyCode() != juce::KeyPress::spaceKey && key.getKeyCode() != juce::KeyPress::returnKey)
+    if (! isPlainActivationKey (key))
         return false;
 
     toggleValue();

@@ -1,5 +1,6 @@
 #include "ui/controls/Knob.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 
@@ -76,7 +77,7 @@ juce::MouseCursor Knob::getMouseCursor()
 bool Knob::keyPressed (const juce::KeyPress& key)
 {
     // Ctrl keys belong to the editor (undo, redo).
-    if (key.getModifiers().isCtrlDown())
+    if (isEditorShortcut (key))
         return false;
 
     const int direction = rotaryKeyDirection (key);

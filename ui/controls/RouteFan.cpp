@@ -1,6 +1,7 @@
 #include "ui/controls/RouteFan.h"
 
 #include "core/ParameterIds.h"
+#include "ui/controls/EditorKeys.h"
 #include "ui/controls/ParameterGesture.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -187,24 +188,19 @@ juce::MouseCursor RouteFan::getMouseCursor()
 
 bool RouteFan::keyPressed (const juce::KeyPress& key)
 {
-    const auto mods = key.getModifiers();
-
     // Ctrl+Z, Ctrl+Y and Ctrl+arrows belong to the editor.
-    if (mods.isCtrlDown() || mods.isCommandDown())
+    if (isEditorShortcut (key))
         return false;
 
-    const int code = key.getKeyCode();
-
-    if (code == juce::KeyPress::spaceKey || code == juce::KeyPress::returnKey)
+    if (isPlainActivationKey (key))
     {
-        if (mods.isShiftDown() || mods.isAltDown())
-            return false;
-
         if (onCentre)
             onCentre();
 
         return true;
     }
+
+    const int code = key.getKeyCode();
 
     if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
     {
