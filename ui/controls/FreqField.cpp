@@ -210,7 +210,7 @@ void FreqField::paint (juce::Graphics& g)
     const float w = (float) juce::jmax (getWidth() - 1, 0);
     const float h = (float) juce::jmax (getHeight() - 1, 0);
     const auto r = juce::Rectangle<float> (0.5f, 0.5f, w, h);
-    const float highlight = juce::jmax (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float highlight = fade.emphasis();
     const bool focused = hasKeyboardFocus (false) && focusRing;
     const auto text = formatFrequency (getValue());
 

@@ -45,7 +45,7 @@ bool FxSwitch::keyPressed (const juce::KeyPress& key)
 void FxSwitch::paint (juce::Graphics& g)
 {
     const bool lit = isLit();
-    const float highlight = std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float highlight = fade.emphasis();
 
     const float w = (float) std::max (getWidth() - 1, 0);
     const float h = (float) std::max (getHeight() - 1, 0);

@@ -106,7 +106,7 @@ void Knob::paint (juce::Graphics& g)
     g.setColour (knobTrackColour);
     g.strokePath (track, arcStroke (thickness));
 
-    const float highlight = std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float highlight = fade.emphasis();
     if (highlight > 0.0f)
     {
         g.setColour (colour.withAlpha (0.28f * highlight));

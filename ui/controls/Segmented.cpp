@@ -41,7 +41,7 @@ void Segmented::paint (juce::Graphics& g)
     g.setColour (palette::controlFill);
     g.fillRoundedRectangle (body, 3.5f);
 
-    const float highlight = std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float highlight = fade.emphasis();
     g.setColour (palette::controlOutline.interpolatedWith (palette::textMuted, highlight * 0.5f));
     g.drawRoundedRectangle (body, 3.5f, 1.0f);
 

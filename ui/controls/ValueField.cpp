@@ -168,7 +168,7 @@ void ValueField::paint (juce::Graphics& g)
     g.setColour (palette::controlFill);
     g.fillRoundedRectangle (r, 5.0f);
 
-    const float highlight = enabled ? juce::jmax (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount)) : 0.0f;
+    const float highlight = enabled ? fade.emphasis() : 0.0f;
     g.setColour (palette::track.interpolatedWith (palette::textMuted, highlight));
     g.drawRoundedRectangle (r, 5.0f, 1.0f);
 
