@@ -11,17 +11,11 @@ namespace vl::ui
 {
 namespace
 {
-    const juce::Colour rimTrackColour { 0xff23272e };
     const juce::Colour levelTrackColour { 0xff15171b };
     const juce::Colour rimSurroundColour { 0xff121418 };
 
     constexpr int defaultLevelRange = 12;
     constexpr float levelZeroPosition = 0.5f;
-
-    juce::PathStrokeType arcStroke (float thickness)
-    {
-        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
 
     juce::Rectangle<float> square (float x, float y, float size)
     {
@@ -215,7 +209,7 @@ void ConcentricDial::paint (juce::Graphics& g)
     const float capHighlight = std::max (pointerNearCap ? hover : 0.0f, draggingLevel ? press : 0.0f);
 
     // Rim: track, drive arc, disc.
-    g.setColour (rimTrackColour);
+    g.setColour (rotaryTrackColour);
     g.strokePath (rimTrack, arcStroke (4.5f * u));
     if (rimHighlight > 0.0f)
     {

@@ -6,16 +6,6 @@
 
 namespace vl::ui
 {
-namespace
-{
-    const juce::Colour knobTrackColour { 0xff23272e };
-
-    juce::PathStrokeType arcStroke (float thickness)
-    {
-        return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-    }
-}
-
 Knob::Knob (juce::RangedAudioParameter& parameterToEdit, const juce::String& title, juce::Colour arcColour, bool isBipolar)
     : ParameterHandle (parameterToEdit, title),
       colour (arcColour),
@@ -103,7 +93,7 @@ void Knob::paint (juce::Graphics& g)
         track = arcPath (cx, cy, radius, rotaryAngle (0.0f), rotaryAngle (1.0f));
     }
 
-    g.setColour (knobTrackColour);
+    g.setColour (rotaryTrackColour);
     g.strokePath (track, arcStroke (thickness));
 
     const float highlight = fade.emphasis();

@@ -139,6 +139,11 @@ void drawKnobBody (juce::Graphics& g, juce::Rectangle<float> area, float angle, 
     g.drawLine ({ from, to }, pointerThickness);
 }
 
+juce::PathStrokeType arcStroke (float thickness)
+{
+    return { thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+
 void drawGlowArc (juce::Graphics& g, float centreX, float centreY, float radius, float fromAngle, float toAngle,
                   juce::Colour colour, float thickness, float glow)
 {
@@ -149,7 +154,7 @@ void drawGlowArc (juce::Graphics& g, float centreX, float centreY, float radius,
     const auto stroke = [&] (float width, juce::Colour c)
     {
         g.setColour (c);
-        g.strokePath (arc, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (arc, arcStroke (width));
     };
 
     stroke (thickness + 7.0f, colour.withAlpha (0.1f * glow));

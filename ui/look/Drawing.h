@@ -28,6 +28,12 @@ namespace vl::ui
     void drawKnobBody (juce::Graphics& g, juce::Rectangle<float> area, float angle, bool activeStyle,
                        float pointerThickness, float pointerInset, float pointerLength);
 
+    /** The colour of a rotary control's track, the empty travel under its value arc. */
+    inline const juce::Colour rotaryTrackColour { 0xff23272e };
+
+    /** The stroke of rotary arcs and their tracks: curved joins and round ends. */
+    juce::PathStrokeType arcStroke (float thickness);
+
     /** A value arc with a soft glow; nothing when the angles are less than 0.01 radians apart. */
     void drawGlowArc (juce::Graphics& g, float centreX, float centreY, float radius, float fromAngle, float toAngle,
                       juce::Colour colour, float thickness, float glow);
