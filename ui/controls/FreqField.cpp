@@ -174,28 +174,13 @@ bool FreqField::keyPressed (const juce::KeyPress& key)
         return false;
 
     const auto mods = key.getModifiers();
-
     if (key.isKeyCode (juce::KeyPress::returnKey) && ! mods.isShiftDown() && ! mods.isAltDown())
     {
         showEditor();
         return true;
     }
 
-    const float factor = mods.isShiftDown() ? 1.005f : 1.03f;
-
-    if (key.isKeyCode (juce::KeyPress::upKey) || key.isKeyCode (juce::KeyPress::rightKey))
-    {
-        setValue (getValue() * factor);
-        return true;
-    }
-
-    if (key.isKeyCode (juce::KeyPress::downKey) || key.isKeyCode (juce::KeyPress::leftKey))
-    {
-        setValue (getValue() / factor);
-        return true;
-    }
-
-    return false;
+    return stepLogarithmically (key);
 }
 
 void FreqField::resized()

@@ -103,6 +103,26 @@ void ParameterHandle::resetToDefault()
     setValue (range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, parameter.getDefaultValue()))));
 }
 
+bool ParameterHandle::stepLogarithmically (const juce::KeyPress& key)
+{
+    const float factor = key.getModifiers().isShiftDown() ? 1.005f : 1.03f;
+    const int code = key.getKeyCode();
+
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+    {
+        setValue (getValue() * factor);
+        return true;
+    }
+
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+    {
+        setValue (getValue() / factor);
+        return true;
+    }
+
+    return false;
+}
+
 void ParameterHandle::focusGained (FocusChangeType cause)
 {
     focusRing = cause == focusChangedByTabKey;

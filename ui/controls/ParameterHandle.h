@@ -40,6 +40,11 @@ namespace vl::ui
         /** Writes the parameter's default value. */
         void resetToDefault();
 
+        /** The arrow-key step of frequencies: Up and Right multiply the value by 1.03 (1.005 with
+            Shift), Down and Left divide it by as much. True when the key was one of the four;
+            other modifiers are the caller's to check. */
+        bool stepLogarithmically (const juce::KeyPress& key);
+
         bool isGestureOpen() const noexcept { return gestureOpen; }
 
         /** True while keyboard focus came from the Tab key. */
