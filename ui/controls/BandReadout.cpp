@@ -76,7 +76,6 @@ void BandReadout::showEditor (int index)
     // The card replaces the shown item while the pointer moves; what was typed belongs to the
     // control the editor was opened for.
     editItem = target;
-    editTarget = index;
 
     editor = makeCmdPassingTextEditor();
     editor->setFont (monoFont (10.5f));
@@ -124,7 +123,6 @@ void BandReadout::hideEditor (bool commit)
     // 3 s, not whichever control the face showed before.
     shown = std::move (editItem);
     editItem = {};
-    editTarget = -1;
     lastTouch = nowSeconds();
     repaint();
 }

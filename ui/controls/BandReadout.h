@@ -93,7 +93,6 @@ namespace vl::ui
         juce::String idleText;
         double lastTouch = -1.0e9;
         float idle = 1.0f;
-        int editTarget = -1;
         /** The item the open editor writes to, fixed when it opened. */
         ReadoutItem editItem;
         std::unique_ptr<CmdPassingTextEditor> editor;

@@ -35,10 +35,8 @@ FreqField::FreqField (juce::RangedAudioParameter& parameterToEdit, const juce::S
 
 FreqField::~FreqField()
 {
-    // A host may close the editor mid-drag; nothing is written on the way out.
-    dragging = false;
-    endGesture();
-
+    // A host may close the editor mid-drag or mid-typing: the handle ends the drag's gesture, and
+    // an open editor is let go unheard, so its focus loss on the way out writes nothing.
     if (editor != nullptr)
     {
         editor->removeListener (this);

@@ -22,14 +22,14 @@ Knob::~Knob() = default;
 void Knob::mouseDown (const juce::MouseEvent& e)
 {
     beginGesture();
-    dragging = true;
     dragStartY = e.position.y;
     dragStartValue = parameter.getValue();
 }
 
 void Knob::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! dragging)
+    // A drag whose press the knob never saw (a modal window held it) writes nothing.
+    if (! isGestureOpen())
         return;
 
     const float value = dragStartValue + (dragStartY - e.position.y) * rotaryDragScale (e.mods);
@@ -38,10 +38,9 @@ void Knob::mouseDrag (const juce::MouseEvent& e)
 
 void Knob::mouseUp (const juce::MouseEvent&)
 {
-    if (! dragging)
+    if (! isGestureOpen())
         return;
 
-    dragging = false;
     endGesture();
     repaint();
 }

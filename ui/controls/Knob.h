@@ -59,8 +59,6 @@ namespace vl::ui
         /** The value arc starts at 12 o'clock instead of the start of the travel. */
         bool bipolar;
 
-        bool isDragging() const noexcept { return dragging; }
-
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
@@ -71,7 +69,6 @@ namespace vl::ui
         bool keyPressed (const juce::KeyPress&) override;
 
     private:
-        bool dragging = false;
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;
         juce::ParameterAttachment attachment;

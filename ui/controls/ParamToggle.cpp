@@ -38,11 +38,6 @@ namespace
     constexpr float linkIconScale = 1.15f;
 }
 
-void drawLinkIcon (juce::Graphics& g, float centreX, float centreY, float scale)
-{
-    g.strokePath (linkIconPath (centreX, centreY, scale), linkIconStroke (scale));
-}
-
 //==============================================================================
 ParamToggle::ParamToggle (juce::RangedAudioParameter& parameter, juce::String textToShow, juce::String title,
                           int styleToUse, juce::Colour accent)

@@ -4,10 +4,6 @@
 
 namespace vl::ui
 {
-    /** The input/output link icon: two half rings joined by a bar, 12 s wide and 6 s high, centred on
-        the point and stroked in the graphics context's current colour. */
-    void drawLinkIcon (juce::Graphics& g, float centreX, float centreY, float scale);
-
     /** A button bound to a two-state parameter: on while the parameter is at 0.5 or above, and a click
         writes 1 or 0 as one complete gesture. Drawn in one of five styles:
         0 round letter toggle with a glow (solo, mute, bypass), 1 pill with an optional value after the

@@ -150,10 +150,6 @@ void ValueField::mouseUp (const juce::MouseEvent&)
     showEditor();
 }
 
-void ValueField::mouseDoubleClick (const juce::MouseEvent&)
-{
-}
-
 juce::MouseCursor ValueField::getMouseCursor()
 {
     return draggable ? juce::MouseCursor::UpDownResizeCursor : juce::MouseCursor::IBeamCursor;

@@ -51,7 +51,6 @@ namespace vl::ui
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
-        void mouseDoubleClick (const juce::MouseEvent&) override;
         juce::MouseCursor getMouseCursor() override;
         void paint (juce::Graphics&) override;
         void resized() override;
