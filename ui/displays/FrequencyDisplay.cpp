@@ -150,36 +150,11 @@ FrequencyDisplay::FrequencyDisplay (VorlithAudioProcessor& processorToShow, std:
     repaint();
 }
 
-FrequencyDisplay::~FrequencyDisplay()
-{
-    for (auto& attachment : buttonAttachments)
-        attachment.reset();
-
-    outputSpectrum.reset();
-    inputSpectrum.reset();
-
-    for (auto* buttons : { &soloButtons, &muteButtons, &bypassButtons })
-        for (auto& button : *buttons)
-            button.reset();
-
-    for (auto& handle : levelHandles)
-        handle.reset();
-
-    for (auto& puck : drivePucks)
-        puck.reset();
-
-    for (auto& handle : splitHandles)
-        handle.reset();
-
-    vBlank.reset();
-}
-
 std::unique_ptr<juce::TextButton> FrequencyDisplay::makeBandButton (const juce::String& letter, const juce::String& titleStem,
                                                                     int band, juce::Colour onColour, int attachmentIndex,
                                                                     const juce::String& id)
 {
     auto button = std::make_unique<juce::TextButton> (letter);
-    button->setButtonText (letter);
     button->setTitle (titleStem + juce::String (band + 1));
     button->setClickingTogglesState (true);
     button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

@@ -40,7 +40,6 @@ namespace vl::ui
     {
     public:
         FrequencyDisplay (VorlithAudioProcessor& processorToShow, std::function<void (int)> bandSelectedCallback);
-        ~FrequencyDisplay() override;
 
         /** One refresh tick: hover, fades, mono-below values, parameter snapshot and both spectra;
             lays out and repaints only what changed. */

@@ -1,5 +1,6 @@
 #include "ui/displays/StereoViews.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -18,8 +19,6 @@ namespace
     constexpr float fanGrabMargin = 0.10471976f; // 6 degrees
     constexpr float quarterTurn = juce::MathConstants<float>::halfPi;
     constexpr float eighthTurn = juce::MathConstants<float>::pi * 0.25f;
-
-    bool ctrlHeld (const juce::ModifierKeys& mods) { return mods.isCtrlDown() || mods.isCommandDown(); }
 
     float dragSpeed (const juce::MouseEvent& e) { return e.mods.isShiftDown() ? 0.25f : 1.0f; }
 
@@ -41,15 +40,6 @@ StereoRadar::StereoRadar (juce::RangedAudioParameter& widthParameter, juce::Rang
     // The tracks beside the radar take the keys.
     setWantsKeyboardFocus (false);
     setDescription ("Centre fan: width. Outer wedges: spread. Drag up or down; double-click resets.");
-}
-
-StereoRadar::~StereoRadar()
-{
-    // The width's gesture is closed by the base; the spread's is ours.
-    if (spreadGestureOpen)
-        spreadParameter.endChangeGesture();
-
-    spreadGestureOpen = false;
 }
 
 StereoRadar::Geometry StereoRadar::geometry() const
@@ -77,7 +67,7 @@ bool StereoRadar::hitsCentreFan (juce::Point<float> point) const
 
 bool StereoRadar::isGestureOpenOn (const juce::RangedAudioParameter& p) const
 {
-    return &p == &parameter ? isGestureOpen() : spreadGestureOpen;
+    return &p == &parameter ? isGestureOpen() : spreadGesture.isOpen();
 }
 
 void StereoRadar::beginGestureOn (juce::RangedAudioParameter& p)
@@ -88,21 +78,15 @@ void StereoRadar::beginGestureOn (juce::RangedAudioParameter& p)
         return;
     }
 
-    if (! spreadGestureOpen)
-        spreadParameter.beginChangeGesture();
-
-    spreadGestureOpen = true;
+    spreadGesture.begin();
 }
 
 void StereoRadar::endActiveGesture()
 {
     if (activeParameter == &parameter)
         endGesture();
-    else if (activeParameter == &spreadParameter && spreadGestureOpen)
-    {
-        spreadParameter.endChangeGesture();
-        spreadGestureOpen = false;
-    }
+    else if (activeParameter == &spreadParameter)
+        spreadGesture.end();
 
     activeParameter = nullptr;
 }
@@ -300,7 +284,7 @@ bool StereoTrack::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
 
     // Ctrl+Z, Ctrl+Y and Ctrl+arrows belong to the editor.
-    if (ctrlHeld (mods))
+    if (isEditorShortcut (key))
         return false;
 
     const int code = key.getKeyCode();
@@ -327,7 +311,7 @@ void StereoTrack::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
-    const float emphasis = std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float emphasis = fade.emphasis();
     const float gw = std::max (w - 2.0f, 0.0f);
     const float gh = std::max (h, 0.0f);
     const auto well = juce::Rectangle<float> (1.0f, 0.0f, gw, gh);

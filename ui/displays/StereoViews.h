@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ParameterHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,9 +16,6 @@ namespace vl::ui
     {
     public:
         StereoRadar (juce::RangedAudioParameter& widthParameter, juce::RangedAudioParameter& spreadParameter, int band);
-
-        /** Ends a gesture still open on either parameter, so a radar closed mid-drag leaves no edit hanging. */
-        ~StereoRadar() override;
 
         /** True when the point (component coordinates) lies in the centre fan, with a margin of 6 degrees
             on each side so that a narrow fan is easy to grab. */
@@ -56,7 +54,6 @@ namespace vl::ui
 
         juce::RangedAudioParameter* activeParameter = nullptr;
         bool widthActive = true;
-        bool spreadGestureOpen = false;
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;
 
@@ -68,6 +65,10 @@ namespace vl::ui
 
         juce::ParameterAttachment widthAttachment;
         juce::ParameterAttachment spreadAttachment;
+
+        /** The spread's drag gesture; the base holds the width's. A radar closed mid-drag leaves no
+            edit hanging: this one ends first, then the base ends the width's. */
+        ParameterGesture spreadGesture { spreadParameter };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoRadar)
     };
