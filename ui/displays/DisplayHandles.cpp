@@ -168,6 +168,11 @@ DrivePuck::DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAu
 
 void DrivePuck::mouseDown (const juce::MouseEvent& e)
 {
+    // A press that arrives without the release of the previous one (a lost release, a second
+    // pointer) still closes that drag first, whichever mode it was in.
+    levelGesture.end();
+    endGesture();
+
     if (onGrab)
         onGrab (band);
 
