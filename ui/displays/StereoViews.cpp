@@ -138,7 +138,7 @@ juce::MouseCursor StereoRadar::getMouseCursor()
     return juce::MouseCursor::UpDownResizeCursor;
 }
 
-void StereoRadar::rebuildPaths()
+void StereoRadar::rebuildPaths (float strokeAccuracy)
 {
     const auto g = geometry();
     const float W = widthNormalised();
@@ -149,12 +149,16 @@ void StereoRadar::rebuildPaths()
     pathBounds = getLocalBounds();
     pathWidth = W;
     pathSpread = P;
+    pathAccuracy = strokeAccuracy;
 
     scalePath.clear();
     centreLine.clear();
     fanPath.clear();
     fanOutline.clear();
     wedgePath.clear();
+    scaleStroke.clear();
+    wedgeGlow.clear();
+    wedgeEdge.clear();
 
     if (R <= 0.0f)
         return;
@@ -167,6 +171,8 @@ void StereoRadar::rebuildPaths()
         scalePath.startNewSubPath (c);
         scalePath.lineTo (pointOnCircle (c.x, c.y, R, angle));
     }
+
+    juce::PathStrokeType (0.8f).createStrokedPath (scaleStroke, scalePath, {}, strokeAccuracy);
 
     juce::Path line;
     line.startNewSubPath (c);
@@ -185,6 +191,10 @@ void StereoRadar::rebuildPaths()
 
     wedgePath.addPieSegment (circle, a, a + b, 0.0f);
     wedgePath.addPieSegment (circle, -(a + b), -a, 0.0f);
+
+    // Curved joints: mitred ones would spike far out of the narrow wedges' tips.
+    juce::PathStrokeType (3.5f, juce::PathStrokeType::curved).createStrokedPath (wedgeGlow, wedgePath, {}, strokeAccuracy);
+    juce::PathStrokeType (1.2f, juce::PathStrokeType::curved).createStrokedPath (wedgeEdge, wedgePath, {}, strokeAccuracy);
 }
 
 void StereoRadar::paint (juce::Graphics& g)
@@ -192,9 +202,11 @@ void StereoRadar::paint (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
+    const float strokeAccuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+
     if (pathBounds != getLocalBounds() || pathWidth != widthNormalised()
-        || pathSpread != juce::jlimit (0.0f, 1.0f, spreadParameter.getValue()))
-        rebuildPaths();
+        || pathSpread != juce::jlimit (0.0f, 1.0f, spreadParameter.getValue()) || pathAccuracy != strokeAccuracy)
+        rebuildPaths (strokeAccuracy);
 
     const float hover = 0.55f * smoothStep (fade.hoverAmount);
     const float press = smoothStep (fade.pressAmount);
@@ -209,7 +221,7 @@ void StereoRadar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (body, 8.0f, 1.0f);
 
     g.setColour (scaleColour);
-    g.strokePath (scalePath, juce::PathStrokeType (0.8f));
+    g.fillPath (scaleStroke);
 
     g.setColour (fanColour.withAlpha (0.1f + 0.12f * fanEmphasis));
     g.fillPath (fanPath);
@@ -219,11 +231,10 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto bandColour = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
     g.setColour (bandColour.withAlpha (0.22f + 0.18f * wedgeEmphasis));
     g.fillPath (wedgePath);
-    // Curved joints: mitred ones would spike far out of the narrow wedges' tips.
     g.setColour (bandColour.withAlpha (0.18f + 0.17f * wedgeEmphasis));
-    g.strokePath (wedgePath, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved));
+    g.fillPath (wedgeGlow);
     g.setColour (bandColour);
-    g.strokePath (wedgePath, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved));
+    g.fillPath (wedgeEdge);
 
     const auto centre = geometry().centre;
     g.setColour (fanColour.withAlpha ((juce::uint8) 89));

@@ -50,17 +50,20 @@ namespace vl::ui
         bool isGestureOpenOn (const juce::RangedAudioParameter&) const;
         void beginGestureOn (juce::RangedAudioParameter&);
         void endActiveGesture();
-        void rebuildPaths();
+        /** Builds the paths and their strokes; strokes flattened for the given physical pixel scale,
+            as Graphics::strokePath flattens them. */
+        void rebuildPaths (float strokeAccuracy);
 
         juce::RangedAudioParameter* activeParameter = nullptr;
         bool widthActive = true;
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;
 
-        // Built again only when the size or a value changes.
+        // Built again only when the size, a value or the physical pixel scale changes.
         juce::Path scalePath, fanPath, fanOutline, wedgePath, centreLine;
+        juce::Path scaleStroke, wedgeGlow, wedgeEdge;
         juce::Rectangle<int> pathBounds;
-        float pathWidth = -1.0f, pathSpread = -1.0f;
+        float pathWidth = -1.0f, pathSpread = -1.0f, pathAccuracy = 0.0f;
         juce::Font labelFont;
 
         juce::ParameterAttachment widthAttachment;
