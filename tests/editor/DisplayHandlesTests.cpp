@@ -173,6 +173,58 @@ TEST_F (DisplayHandlesTest, ReleasingAnAltDragEndsTheLevelGestureEvenWithoutAlt)
     EXPECT_GT (plain ("Band Gain (Post) 1"), 0.0f);
 }
 
+TEST_F (DisplayHandlesTest, ASecondPressWithoutAReleaseEndsTheFirstDragsGestureInEitherMode)
+{
+    auto& puck = *display->drivePucks[1];
+    const auto start = centreOf (puck);
+    juce::int64 penTime = juce::Time::currentTimeMillis();
+
+    // A pen is a second pointer: its press reaches the puck while the mouse button is still down.
+    const auto pen = [&] (juce::Point<float> p, bool down)
+    {
+        penTime += 20;
+        const auto buttons = down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
+        driver->peer().handleMouseEvent (juce::MouseInputSource::InputSourceType::pen, p, buttons,
+                                         juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, penTime);
+    };
+
+    // The mouse presses first (Alt: the level, plain: the drive) and its release is lost for now;
+    // the pen then presses in the other mode and lets go.
+    for (const auto mouseMods : { juce::ModifierKeys (alt), juce::ModifierKeys() })
+    {
+        SCOPED_TRACE (mouseMods.isAltDown() ? "Alt-press, then a plain press" : "plain press, then an Alt-press");
+        ParameterRecorder drive (parameter ("Band Gain (Pre) 2"));
+        ParameterRecorder level (parameter ("Band Gain (Post) 2"));
+        const auto penMods = mouseMods.isAltDown() ? juce::ModifierKeys() : juce::ModifierKeys (alt);
+
+        driver->pause();
+        penTime += 1000;
+        {
+            HeldKeys held (mouseMods);
+            driver->press (start, mouseMods);
+            driver->drag (start + juce::Point<float> (0.0f, -20.0f), mouseMods);
+        }
+        {
+            HeldKeys held (penMods);
+            pen (start, true);
+            pen (start + juce::Point<float> (0.0f, -10.0f), true);
+            pen (start + juce::Point<float> (0.0f, -10.0f), false);
+        }
+
+        EXPECT_FALSE (puck.isGestureOpen());
+        EXPECT_FALSE (puck.isLevelGestureOpen());
+        EXPECT_EQ (drive.count ("begin"), 1);
+        EXPECT_EQ (drive.count ("end"), 1);
+        EXPECT_EQ (level.count ("begin"), 1);
+        EXPECT_EQ (level.count ("end"), 1);
+
+        // The lost release turns up after all: nothing is left for it to end.
+        driver->release (start + juce::Point<float> (0.0f, -20.0f));
+        EXPECT_EQ (drive.count ("end"), 1);
+        EXPECT_EQ (level.count ("end"), 1);
+    }
+}
+
 TEST_F (DisplayHandlesTest, LevelHandleDragsFollowThePlotsLevelAxis)
 {
     auto& handle = *display->levelHandles[3];

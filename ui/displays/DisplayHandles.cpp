@@ -1,5 +1,6 @@
 #include "ui/displays/DisplayHandles.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/controls/ValueFormat.h"
 #include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
@@ -20,19 +21,6 @@ namespace
         return e.position;
     }
 
-    /** Keys with Ctrl belong to the editor (undo, redo) and the host. */
-    bool isForTheEditor (const juce::KeyPress& key)
-    {
-        const auto mods = key.getModifiers();
-        return mods.isCtrlDown() || mods.isCommandDown();
-    }
-
-    /** The hover and press emphasis that every handle paints with. */
-    float emphasis (const HighlightFade& fade)
-    {
-        return std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
-    }
-
     bool showsRing (const ParameterHandle& handle)
     {
         return handle.showsFocusRing() && handle.hasKeyboardFocus (false);
@@ -48,18 +36,6 @@ namespace
 
         return "Crossover " + juce::String (index);
     }
-
-    /** Sends a plain value to the host inside a gesture that is already open. */
-    void sendInsideGesture (juce::RangedAudioParameter& parameter, float plainValue)
-    {
-        const auto& range = parameter.getNormalisableRange();
-        parameter.setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
-    }
-}
-
-void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area)
-{
-    HandleLabel (font).draw (g, text, area);
 }
 
 void HandleLabel::draw (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
@@ -123,7 +99,7 @@ juce::MouseCursor SplitHandle::getMouseCursor()
 
 bool SplitHandle::keyPressed (const juce::KeyPress& key)
 {
-    if (isForTheEditor (key))
+    if (isEditorShortcut (key))
         return false;
 
     const float factor = key.getModifiers().isShiftDown() ? 1.005f : 1.03f;
@@ -146,7 +122,7 @@ bool SplitHandle::keyPressed (const juce::KeyPress& key)
 
 void SplitHandle::paint (juce::Graphics& g)
 {
-    const float m = emphasis (fade);
+    const float m = fade.emphasis();
     const float w = (float) getWidth(), h = (float) getHeight();
     const juce::Rectangle<float> box (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f));
 
@@ -190,23 +166,13 @@ DrivePuck::DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAu
     setSize (30, 30);
 }
 
-DrivePuck::~DrivePuck()
-{
-    // A host may close the editor mid-drag: an open level gesture would leave the host and the
-    // edit history waiting for its end. The base ends the drive gesture.
-    endLevelGesture();
-}
-
-void DrivePuck::endLevelGesture()
-{
-    if (levelGestureOpen)
-        levelParameter.endChangeGesture();
-
-    levelGestureOpen = false;
-}
-
 void DrivePuck::mouseDown (const juce::MouseEvent& e)
 {
+    // A press that arrives without the release of the previous one (a lost release, a second
+    // pointer) still closes that drag first, whichever mode it was in.
+    levelGesture.end();
+    endGesture();
+
     if (onGrab)
         onGrab (band);
 
@@ -215,10 +181,7 @@ void DrivePuck::mouseDown (const juce::MouseEvent& e)
 
     if (levelMode)
     {
-        if (! levelGestureOpen)
-            levelParameter.beginChangeGesture();
-
-        levelGestureOpen = true;
+        levelGesture.begin();
         const auto& range = levelParameter.getNormalisableRange();
         const float level = range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, levelParameter.getValue()));
         dragStartValue = plot->levelToPosition (level, levelRange());
@@ -238,13 +201,13 @@ void DrivePuck::mouseDrag (const juce::MouseEvent& e)
 
     if (levelMode)
     {
-        if (levelGestureOpen)
-            sendInsideGesture (levelParameter, plot->positionToLevel (dragStartValue - dy / plotH * speed, levelRange()));
+        if (levelGesture.isOpen())
+            sendPlainValue (levelParameter, plot->positionToLevel (dragStartValue - dy / plotH * speed, levelRange()));
     }
     else if (isGestureOpen())
     {
-        // The full plot height spans 40 dB of drive.
-        sendInsideGesture (parameter, juce::jlimit (-20.0f, 20.0f, dragStartValue - dy / plotH * 40.0f * speed));
+        // The full plot height spans 40 dB of drive; the constraint keeps it within its range.
+        setValue (dragStartValue - dy / plotH * 40.0f * speed);
     }
 }
 
@@ -252,7 +215,7 @@ void DrivePuck::mouseUp (const juce::MouseEvent&)
 {
     // The mode chosen at the press decides, even when Alt was let go during the drag.
     if (levelMode)
-        endLevelGesture();
+        levelGesture.end();
     else
         endGesture();
 
@@ -283,7 +246,7 @@ juce::MouseCursor DrivePuck::getMouseCursor()
 
 bool DrivePuck::keyPressed (const juce::KeyPress& key)
 {
-    if (isForTheEditor (key))
+    if (isEditorShortcut (key))
         return false;
 
     const float step = key.getModifiers().isShiftDown() ? 0.1f : 0.5f;
@@ -307,7 +270,7 @@ bool DrivePuck::keyPressed (const juce::KeyPress& key)
 void DrivePuck::paint (juce::Graphics& g)
 {
     const auto c = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
-    const float m = emphasis (fade);
+    const float m = fade.emphasis();
     const float w = (float) getWidth(), h = (float) getHeight();
     const float e = std::max (w - 8.0f, 0.0f), gh = std::max (h - 8.0f, 0.0f);
 
@@ -373,7 +336,7 @@ juce::MouseCursor LevelHandle::getMouseCursor()
 
 bool LevelHandle::keyPressed (const juce::KeyPress& key)
 {
-    if (isForTheEditor (key))
+    if (isEditorShortcut (key))
         return false;
 
     const float step = key.getModifiers().isShiftDown() ? 0.0025f : 0.0125f;
@@ -389,7 +352,7 @@ bool LevelHandle::keyPressed (const juce::KeyPress& key)
 
 void LevelHandle::paint (juce::Graphics& g)
 {
-    const float m = emphasis (fade);
+    const float m = fade.emphasis();
     const bool ring = showsRing (*this);
 
     if (m <= 0.0f && ! ring)

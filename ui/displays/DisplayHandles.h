@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ParameterHandle.h"
 #include "ui/displays/PlotArea.h"
 
@@ -7,12 +8,9 @@
 
 namespace vl::ui
 {
-    /** Draws one line of text with the centre of its glyphs' bounding box at the centre of the area,
-        so short labels sit optically centred whatever the font's ascent and descent. */
-    void drawHandleLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> area);
-
-    /** A handle's label laid out as drawHandleLabel lays it out and kept, so a repaint of an
-        unchanged label builds no text layout, font or string. */
+    /** A handle's one line of text, drawn with the centre of its glyphs' bounding box at the centre
+        of the area, so short labels sit optically centred whatever the font's ascent and descent.
+        The layout is kept, so a repaint of an unchanged label builds no text layout, font or string. */
     class HandleLabel
     {
     public:
@@ -71,9 +69,6 @@ namespace vl::ui
         DrivePuck (juce::RangedAudioParameter& driveParameter, juce::RangedAudioParameter& bandLevelParameter,
                    int bandIndex, const PlotArea& plotToUse, std::function<void (int)> grabCallback);
 
-        /** Also ends a level gesture still open from an Alt-drag. */
-        ~DrivePuck() override;
-
         void mouseDown (const juce::MouseEvent&) override;
         void mouseDrag (const juce::MouseEvent&) override;
         void mouseUp (const juce::MouseEvent&) override;
@@ -83,7 +78,7 @@ namespace vl::ui
         void paint (juce::Graphics&) override;
         bool keyPressed (const juce::KeyPress&) override;
 
-        bool isLevelGestureOpen() const noexcept { return levelGestureOpen; }
+        bool isLevelGestureOpen() const noexcept { return levelGesture.isOpen(); }
 
         /** The band level range in dB; 12 when unset. */
         std::function<int()> levelRangeSource;
@@ -97,11 +92,12 @@ namespace vl::ui
 
     private:
         int levelRange() const { return levelRangeSource ? levelRangeSource() : 12; }
-        void endLevelGesture();
 
-        bool levelGestureOpen = false;
         const juce::String labelText;
         HandleLabel label;
+        /** The level's gesture of an Alt-drag; the base holds the drive's. A host may close the editor
+            mid-drag: this one ends first, then the base ends the drive's. */
+        ParameterGesture levelGesture { levelParameter };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DrivePuck)
     };

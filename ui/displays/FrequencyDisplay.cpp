@@ -150,36 +150,11 @@ FrequencyDisplay::FrequencyDisplay (VorlithAudioProcessor& processorToShow, std:
     repaint();
 }
 
-FrequencyDisplay::~FrequencyDisplay()
-{
-    for (auto& attachment : buttonAttachments)
-        attachment.reset();
-
-    outputSpectrum.reset();
-    inputSpectrum.reset();
-
-    for (auto* buttons : { &soloButtons, &muteButtons, &bypassButtons })
-        for (auto& button : *buttons)
-            button.reset();
-
-    for (auto& handle : levelHandles)
-        handle.reset();
-
-    for (auto& puck : drivePucks)
-        puck.reset();
-
-    for (auto& handle : splitHandles)
-        handle.reset();
-
-    vBlank.reset();
-}
-
 std::unique_ptr<juce::TextButton> FrequencyDisplay::makeBandButton (const juce::String& letter, const juce::String& titleStem,
                                                                     int band, juce::Colour onColour, int attachmentIndex,
                                                                     const juce::String& id)
 {
     auto button = std::make_unique<juce::TextButton> (letter);
-    button->setButtonText (letter);
     button->setTitle (titleStem + juce::String (band + 1));
     button->setClickingTogglesState (true);
     button->setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
@@ -279,6 +254,10 @@ void FrequencyDisplay::updateFromProcessor()
     // Both analysers run on every tick, whatever the first one reports.
     const bool inputMoved = inputSpectrum->update (plot, snapshot.sampleRate);
     const bool outputMoved = outputSpectrum->update (plot, snapshot.sampleRate);
+
+    // A column can also settle onto the floor by less than update counts as a move: the curves are
+    // built again after every update, once, and not on each hover-fade or handle repaint.
+    spectrumPathsStale = true;
 
     // Silence keeps arriving as fresh samples; a curve that stays below the floor is not drawn,
     // so it changes nothing on screen.
@@ -453,6 +432,7 @@ void FrequencyDisplay::resized()
 {
     plot.width = (float) getWidth();
     plot.height = (float) getHeight();
+    spectrumPathsStale = true;
     layoutHandles();
 }
 
@@ -657,23 +637,39 @@ void FrequencyDisplay::paint (juce::Graphics& g)
         paintGround (g);
     }
 
-    // Spectra, only while something shows above the floor.
-    if (inputSpectrum->hasVisibleColumns())
+    // Spectra, only while something shows above the floor. A hidden curve is not built: it can only
+    // show again after an update, which marks the curves stale.
+    const bool inputShown = inputSpectrum->hasVisibleColumns();
+    const bool outputShown = outputSpectrum->hasVisibleColumns();
+
+    if (spectrumPathsStale)
     {
-        inputSpectrum->createPath (plot, true, inputFill);
+        if (inputShown)
+        {
+            inputSpectrum->createPath (plot, true, inputFill);
+            inputSpectrum->createPath (plot, false, inputLine);
+            juce::PathStrokeType (1.0f).createStrokedPath (inputOutline, inputLine);
+        }
+
+        if (outputShown)
+        {
+            outputSpectrum->createPath (plot, false, outputLine);
+            juce::PathStrokeType (1.2f).createStrokedPath (outputOutline, outputLine);
+        }
+
+        spectrumPathsStale = false;
+    }
+
+    if (inputShown)
+    {
         g.setColour (palette::text.withAlpha (0.06f));
         g.fillPath (inputFill);
-
-        inputSpectrum->createPath (plot, false, inputLine);
-        juce::PathStrokeType (1.0f).createStrokedPath (inputOutline, inputLine);
         g.setColour (palette::text.withAlpha (0.2f));
         g.fillPath (inputOutline);
     }
 
-    if (outputSpectrum->hasVisibleColumns())
+    if (outputShown)
     {
-        outputSpectrum->createPath (plot, false, outputLine);
-        juce::PathStrokeType (1.2f).createStrokedPath (outputOutline, outputLine);
         g.setColour (palette::textBright.withAlpha (0.55f));
         g.fillPath (outputOutline);
     }

@@ -40,7 +40,6 @@ namespace vl::ui
     {
     public:
         FrequencyDisplay (VorlithAudioProcessor& processorToShow, std::function<void (int)> bandSelectedCallback);
-        ~FrequencyDisplay() override;
 
         /** One refresh tick: hover, fades, mono-below values, parameter snapshot and both spectra;
             lays out and repaints only what changed. */
@@ -176,7 +175,9 @@ namespace vl::ui
         /** paintGround's drawing at groundKey.scale device pixels per unit; empty until painted. */
         juce::Image ground;
         GroundKey groundKey;
+        /** The spectra's curves, built by the paint only after an analyser update or a new plot size. */
         juce::Path inputFill, inputLine, outputLine, inputOutline, outputOutline;
+        bool spectrumPathsStale = true;
         std::array<std::atomic<float>*, kNumParameters>& rawValues;
         juce::Font bandNumberFont, gridLabelFont, driveLabelFont, overlayFont;
 

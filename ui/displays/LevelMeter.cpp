@@ -37,7 +37,8 @@ namespace vl::ui
     }
 
     LevelMeter::LevelMeter (const juce::String& labelText)
-        : label (labelText)
+        : label (labelText),
+          labelFont (sansFont (10.0f, FontWeight::semiBold))
     {
         setTitle (label + " level");
         setInterceptsMouseClicks (false, false);
@@ -92,6 +93,14 @@ namespace vl::ui
 
         const float shown[] { leftDb, rightDb };
 
+        if (gradientLength != length)
+        {
+            barGradient = juce::ColourGradient (palette::signal, 0.0f, bottom, palette::mute, 0.0f, top, false);
+            barGradient.addColour (0.62, palette::signal);
+            barGradient.addColour (0.8, yellowStop);
+            gradientLength = length;
+        }
+
         for (int channel = 0; channel < 2; ++channel)
         {
             const int x = w / 2 - 5 + 6 * channel;
@@ -108,15 +117,12 @@ namespace vl::ui
             const juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (x, litTop, 4, juce::roundToInt (bottom) - litTop);
 
-            juce::ColourGradient gradient (palette::signal, 0.0f, bottom, palette::mute, 0.0f, top, false);
-            gradient.addColour (0.62, palette::signal);
-            gradient.addColour (0.8, yellowStop);
-            g.setGradientFill (gradient);
+            g.setGradientFill (barGradient);
             g.fillRoundedRectangle (bar, 2.0f);
         }
 
         g.setColour (palette::textMuted);
-        g.setFont (sansFont (10.0f, FontWeight::semiBold));
+        g.setFont (labelFont);
         g.drawText (label, juce::Rectangle<int> (0, m + 6 - labelHeight, w, labelHeight), juce::Justification::centred, false);
     }
 }

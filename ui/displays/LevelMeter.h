@@ -45,6 +45,11 @@ namespace vl::ui
     private:
         int barLength() const;
 
+        /** The bars' colours from the bottom to the top, kept for the bar length they were built for. */
+        juce::ColourGradient barGradient;
+        int gradientLength = -1;
+        juce::Font labelFont;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LevelMeter)
     };
 }

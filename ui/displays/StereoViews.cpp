@@ -1,5 +1,6 @@
 #include "ui/displays/StereoViews.h"
 
+#include "ui/controls/EditorKeys.h"
 #include "ui/look/ColourShades.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -18,8 +19,6 @@ namespace
     constexpr float fanGrabMargin = 0.10471976f; // 6 degrees
     constexpr float quarterTurn = juce::MathConstants<float>::halfPi;
     constexpr float eighthTurn = juce::MathConstants<float>::pi * 0.25f;
-
-    bool ctrlHeld (const juce::ModifierKeys& mods) { return mods.isCtrlDown() || mods.isCommandDown(); }
 
     float dragSpeed (const juce::MouseEvent& e) { return e.mods.isShiftDown() ? 0.25f : 1.0f; }
 
@@ -41,15 +40,6 @@ StereoRadar::StereoRadar (juce::RangedAudioParameter& widthParameter, juce::Rang
     // The tracks beside the radar take the keys.
     setWantsKeyboardFocus (false);
     setDescription ("Centre fan: width. Outer wedges: spread. Drag up or down; double-click resets.");
-}
-
-StereoRadar::~StereoRadar()
-{
-    // The width's gesture is closed by the base; the spread's is ours.
-    if (spreadGestureOpen)
-        spreadParameter.endChangeGesture();
-
-    spreadGestureOpen = false;
 }
 
 StereoRadar::Geometry StereoRadar::geometry() const
@@ -77,7 +67,7 @@ bool StereoRadar::hitsCentreFan (juce::Point<float> point) const
 
 bool StereoRadar::isGestureOpenOn (const juce::RangedAudioParameter& p) const
 {
-    return &p == &parameter ? isGestureOpen() : spreadGestureOpen;
+    return &p == &parameter ? isGestureOpen() : spreadGesture.isOpen();
 }
 
 void StereoRadar::beginGestureOn (juce::RangedAudioParameter& p)
@@ -88,21 +78,15 @@ void StereoRadar::beginGestureOn (juce::RangedAudioParameter& p)
         return;
     }
 
-    if (! spreadGestureOpen)
-        spreadParameter.beginChangeGesture();
-
-    spreadGestureOpen = true;
+    spreadGesture.begin();
 }
 
 void StereoRadar::endActiveGesture()
 {
     if (activeParameter == &parameter)
         endGesture();
-    else if (activeParameter == &spreadParameter && spreadGestureOpen)
-    {
-        spreadParameter.endChangeGesture();
-        spreadGestureOpen = false;
-    }
+    else if (activeParameter == &spreadParameter)
+        spreadGesture.end();
 
     activeParameter = nullptr;
 }
@@ -154,7 +138,7 @@ juce::MouseCursor StereoRadar::getMouseCursor()
     return juce::MouseCursor::UpDownResizeCursor;
 }
 
-void StereoRadar::rebuildPaths()
+void StereoRadar::rebuildPaths (float strokeAccuracy)
 {
     const auto g = geometry();
     const float W = widthNormalised();
@@ -165,12 +149,16 @@ void StereoRadar::rebuildPaths()
     pathBounds = getLocalBounds();
     pathWidth = W;
     pathSpread = P;
+    pathAccuracy = strokeAccuracy;
 
     scalePath.clear();
     centreLine.clear();
     fanPath.clear();
     fanOutline.clear();
     wedgePath.clear();
+    scaleStroke.clear();
+    wedgeGlow.clear();
+    wedgeEdge.clear();
 
     if (R <= 0.0f)
         return;
@@ -183,6 +171,8 @@ void StereoRadar::rebuildPaths()
         scalePath.startNewSubPath (c);
         scalePath.lineTo (pointOnCircle (c.x, c.y, R, angle));
     }
+
+    juce::PathStrokeType (0.8f).createStrokedPath (scaleStroke, scalePath, {}, strokeAccuracy);
 
     juce::Path line;
     line.startNewSubPath (c);
@@ -201,6 +191,10 @@ void StereoRadar::rebuildPaths()
 
     wedgePath.addPieSegment (circle, a, a + b, 0.0f);
     wedgePath.addPieSegment (circle, -(a + b), -a, 0.0f);
+
+    // Curved joints: mitred ones would spike far out of the narrow wedges' tips.
+    juce::PathStrokeType (3.5f, juce::PathStrokeType::curved).createStrokedPath (wedgeGlow, wedgePath, {}, strokeAccuracy);
+    juce::PathStrokeType (1.2f, juce::PathStrokeType::curved).createStrokedPath (wedgeEdge, wedgePath, {}, strokeAccuracy);
 }
 
 void StereoRadar::paint (juce::Graphics& g)
@@ -208,9 +202,11 @@ void StereoRadar::paint (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
+    const float strokeAccuracy = g.getInternalContext().getPhysicalPixelScaleFactor();
+
     if (pathBounds != getLocalBounds() || pathWidth != widthNormalised()
-        || pathSpread != juce::jlimit (0.0f, 1.0f, spreadParameter.getValue()))
-        rebuildPaths();
+        || pathSpread != juce::jlimit (0.0f, 1.0f, spreadParameter.getValue()) || pathAccuracy != strokeAccuracy)
+        rebuildPaths (strokeAccuracy);
 
     const float hover = 0.55f * smoothStep (fade.hoverAmount);
     const float press = smoothStep (fade.pressAmount);
@@ -225,7 +221,7 @@ void StereoRadar::paint (juce::Graphics& g)
     g.drawRoundedRectangle (body, 8.0f, 1.0f);
 
     g.setColour (scaleColour);
-    g.strokePath (scalePath, juce::PathStrokeType (0.8f));
+    g.fillPath (scaleStroke);
 
     g.setColour (fanColour.withAlpha (0.1f + 0.12f * fanEmphasis));
     g.fillPath (fanPath);
@@ -235,11 +231,10 @@ void StereoRadar::paint (juce::Graphics& g)
     const auto bandColour = palette::bandColours[(size_t) juce::jlimit (0, 3, band)];
     g.setColour (bandColour.withAlpha (0.22f + 0.18f * wedgeEmphasis));
     g.fillPath (wedgePath);
-    // Curved joints: mitred ones would spike far out of the narrow wedges' tips.
     g.setColour (bandColour.withAlpha (0.18f + 0.17f * wedgeEmphasis));
-    g.strokePath (wedgePath, juce::PathStrokeType (3.5f, juce::PathStrokeType::curved));
+    g.fillPath (wedgeGlow);
     g.setColour (bandColour);
-    g.strokePath (wedgePath, juce::PathStrokeType (1.2f, juce::PathStrokeType::curved));
+    g.fillPath (wedgeEdge);
 
     const auto centre = geometry().centre;
     g.setColour (fanColour.withAlpha ((juce::uint8) 89));
@@ -300,7 +295,7 @@ bool StereoTrack::keyPressed (const juce::KeyPress& key)
     const auto mods = key.getModifiers();
 
     // Ctrl+Z, Ctrl+Y and Ctrl+arrows belong to the editor.
-    if (ctrlHeld (mods))
+    if (isEditorShortcut (key))
         return false;
 
     const int code = key.getKeyCode();
@@ -327,7 +322,7 @@ void StereoTrack::paint (juce::Graphics& g)
 {
     const float w = (float) getWidth();
     const float h = (float) getHeight();
-    const float emphasis = std::max (0.55f * smoothStep (fade.hoverAmount), smoothStep (fade.pressAmount));
+    const float emphasis = fade.emphasis();
     const float gw = std::max (w - 2.0f, 0.0f);
     const float gh = std::max (h, 0.0f);
     const auto well = juce::Rectangle<float> (1.0f, 0.0f, gw, gh);

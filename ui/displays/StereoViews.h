@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controls/ParameterGesture.h"
 #include "ui/controls/ParameterHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -15,9 +16,6 @@ namespace vl::ui
     {
     public:
         StereoRadar (juce::RangedAudioParameter& widthParameter, juce::RangedAudioParameter& spreadParameter, int band);
-
-        /** Ends a gesture still open on either parameter, so a radar closed mid-drag leaves no edit hanging. */
-        ~StereoRadar() override;
 
         /** True when the point (component coordinates) lies in the centre fan, with a margin of 6 degrees
             on each side so that a narrow fan is easy to grab. */
@@ -52,22 +50,28 @@ namespace vl::ui
         bool isGestureOpenOn (const juce::RangedAudioParameter&) const;
         void beginGestureOn (juce::RangedAudioParameter&);
         void endActiveGesture();
-        void rebuildPaths();
+        /** Builds the paths and their strokes; strokes flattened for the given physical pixel scale,
+            as Graphics::strokePath flattens them. */
+        void rebuildPaths (float strokeAccuracy);
 
         juce::RangedAudioParameter* activeParameter = nullptr;
         bool widthActive = true;
-        bool spreadGestureOpen = false;
         float dragStartY = 0.0f;
         float dragStartValue = 0.0f;
 
-        // Built again only when the size or a value changes.
+        // Built again only when the size, a value or the physical pixel scale changes.
         juce::Path scalePath, fanPath, fanOutline, wedgePath, centreLine;
+        juce::Path scaleStroke, wedgeGlow, wedgeEdge;
         juce::Rectangle<int> pathBounds;
-        float pathWidth = -1.0f, pathSpread = -1.0f;
+        float pathWidth = -1.0f, pathSpread = -1.0f, pathAccuracy = 0.0f;
         juce::Font labelFont;
 
         juce::ParameterAttachment widthAttachment;
         juce::ParameterAttachment spreadAttachment;
+
+        /** The spread's drag gesture; the base holds the width's. A radar closed mid-drag leaves no
+            edit hanging: this one ends first, then the base ends the width's. */
+        ParameterGesture spreadGesture { spreadParameter };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StereoRadar)
     };
