@@ -16,6 +16,9 @@ namespace vl::ui
         /** Takes over the lock state; true when it changed since last shown (texts and drawing follow). */
         bool refreshLockState();
 
+        /** The lock state as the owner reports it now. */
+        bool lockedNow() const { return isLocked && isLocked(); }
+
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
 
         //==============================================================================
@@ -31,8 +34,6 @@ namespace vl::ui
         bool lastLocked = false;
 
     private:
-        bool lockedNow() const { return isLocked && isLocked(); }
-
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LockButton)
     };
 }
