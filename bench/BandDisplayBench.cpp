@@ -2,21 +2,17 @@
 // and a repaint of the display as it sits in the 1040 x 632 editor with both spectra showing, every
 // handle laid out, the hover scale and buttons and the mono markers on.
 
+#include "bench/EditorBenchSupport.h"
 #include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
 #include "ui/displays/FrequencyDisplay.h"
-#include "ui/look/VorlithLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <vector>
 
 namespace
 {
-    constexpr double kRate = 48000.0;
-    constexpr int kTickSamples = 1600;   // 33 ms at 48 kHz
-
     /** Feeds both taps a tick's worth of a moving mix of tones and noise. */
     struct TapFeeder
     {
@@ -29,20 +25,15 @@ namespace
         void feedTick()
         {
             for (auto& s : samples)
-            {
-                const double t = (double) (position++) / kRate;
-                s = 0.4f * (float) std::sin (juce::MathConstants<double>::twoPi * (440.0 + 200.0 * std::sin (t)) * t)
-                  + 0.2f * (float) std::sin (juce::MathConstants<double>::twoPi * 3100.0 * t)
-                  + 0.05f * (random.nextFloat() - 0.5f);
-            }
+                s = editorBench::testTone (position++, 0.4f, 0.2f) + editorBench::testNoise (random);
 
             const float* channels[] { samples.data() };
-            processor.inputAnalyser.push (channels, 1, kTickSamples);
-            processor.outputAnalyser.push (channels, 1, kTickSamples);
+            processor.inputAnalyser.push (channels, 1, editorBench::tickSamples);
+            processor.outputAnalyser.push (channels, 1, editorBench::tickSamples);
         }
 
         VorlithAudioProcessor& processor;
-        std::vector<float> samples = std::vector<float> (kTickSamples);
+        std::vector<float> samples = std::vector<float> (editorBench::tickSamples);
         juce::Random random { 3 };
         long position = 0;
     };
@@ -54,22 +45,17 @@ namespace
         {
             processor.presetManager->loadDefaultPreset();
             display.setBounds (22, 66, 800, 230);
-            display.setLookAndFeel (&lookAndFeel);
-            display.clock = [this] { return now; };
-            display.hoverTest = [] { return true; };
+            clock.drive (display);
             display.monoHighlight = true;
 
-            // Fades fully in, spectra risen.
-            for (int i = 0; i < 20; ++i)
+            for (int i = 0; i < editorBench::warmUpTicks; ++i)
                 tick();
         }
-
-        ~DisplayOnBench() { display.setLookAndFeel (nullptr); }
 
         void tick()
         {
             feeder.feedTick();
-            now += 33.0;
+            clock.tick();
             display.updateFromProcessor();
         }
 
@@ -80,12 +66,12 @@ namespace
             display.paintEntireComponent (g, false);
         }
 
-        juce::SharedResourcePointer<vl::ui::DefaultLookAndFeelScope> defaultLookAndFeel;
-        vl::ui::VorlithLookAndFeel lookAndFeel;
+        editorBench::EditorLooks looks;
         VorlithAudioProcessor processor;
         TapFeeder feeder { processor };
         vl::ui::FrequencyDisplay display { processor, [] (int) {} };
-        double now = 1000.0;
+        editorBench::ScopedLook displayLook { display, looks };
+        editorBench::BenchClock clock;
     };
 }
 
@@ -105,8 +91,8 @@ static void AnalyserUpdateTwoTaps (benchmark::State& state)
         feeder.feedTick();
         state.ResumeTiming();
 
-        benchmark::DoNotOptimize (input.update (plot, kRate));
-        benchmark::DoNotOptimize (output.update (plot, kRate));
+        benchmark::DoNotOptimize (input.update (plot, editorBench::rate));
+        benchmark::DoNotOptimize (output.update (plot, editorBench::rate));
     }
 }
 
@@ -136,7 +122,7 @@ static void BandDisplayTickAndPaint (benchmark::State& state)
     {
         state.PauseTiming();
         bench.feeder.feedTick();
-        bench.now += 33.0;
+        bench.clock.tick();
         state.ResumeTiming();
 
         bench.display.updateFromProcessor();

@@ -4,20 +4,17 @@
 // A settled card is copied from its image; EditorFrameEverythingChanged and EditorPaintPart show
 // what drawing everything again costs.
 
+#include "bench/EditorBenchSupport.h"
 #include "core/PresetManager.h"
 #include "core/VorlithAudioProcessor.h"
 #include "editor/VorlithContent.h"
-#include "ui/look/VorlithLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-
 namespace
 {
-    constexpr double kRate = 48000.0;
     constexpr int kBlockSize = 400;
-    constexpr int kBlocksPerTick = 4;   // 1600 samples: 33 ms at 48 kHz
+    constexpr int kBlocksPerTick = editorBench::tickSamples / kBlockSize;
 
     /** A processor with its editor content, fed and refreshed as a running editor is. */
     struct EditorOnBench
@@ -25,45 +22,38 @@ namespace
         EditorOnBench()
         {
             processor.presetManager->loadDefaultPreset();
-            processor.setRateAndBufferSizeDetails (kRate, kBlockSize);
-            processor.prepareToPlay (kRate, kBlockSize);
+            processor.setRateAndBufferSizeDetails (editorBench::rate, kBlockSize);
+            processor.prepareToPlay (editorBench::rate, kBlockSize);
 
             // The editor turns the spectrum taps on while it is open.
             processor.inputAnalyser.enabled = true;
             processor.outputAnalyser.enabled = true;
 
-            content.setLookAndFeel (&lookAndFeel);
-            content.frequencyDisplay.clock = [this] { return now; };
-            content.frequencyDisplay.hoverTest = [] { return true; };
+            clock.drive (content.frequencyDisplay);
 
-            // Fades in, spectra and meters risen.
-            for (int i = 0; i < 20; ++i)
+            for (int i = 0; i < editorBench::warmUpTicks; ++i)
             {
                 processTick();
                 content.refresh();
             }
         }
 
-        ~EditorOnBench() { content.setLookAndFeel (nullptr); }
-
-        /** A tick's worth of audio: a gliding tone over a fixed one and some noise, in stereo. */
+        /** A tick's worth of audio: the test tones and some noise, in stereo. */
         void processTick()
         {
             for (int block = 0; block < kBlocksPerTick; ++block)
             {
                 for (int i = 0; i < kBlockSize; ++i)
                 {
-                    const double t = (double) (position++) / kRate;
-                    const float tone = 0.3f * (float) std::sin (juce::MathConstants<double>::twoPi * (440.0 + 200.0 * std::sin (t)) * t)
-                                     + 0.15f * (float) std::sin (juce::MathConstants<double>::twoPi * 3100.0 * t);
-                    buffer.setSample (0, i, tone + 0.05f * (random.nextFloat() - 0.5f));
-                    buffer.setSample (1, i, tone + 0.05f * (random.nextFloat() - 0.5f));
+                    const float tone = editorBench::testTone (position++, 0.3f, 0.15f);
+                    buffer.setSample (0, i, tone + editorBench::testNoise (random));
+                    buffer.setSample (1, i, tone + editorBench::testNoise (random));
                 }
 
                 processor.processBlock (buffer, midi);
             }
 
-            now += 33.0;
+            clock.tick();
         }
 
         void paint (juce::Image& image)
@@ -72,15 +62,15 @@ namespace
             content.paintEntireComponent (g, false);
         }
 
-        juce::SharedResourcePointer<vl::ui::DefaultLookAndFeelScope> defaultLookAndFeel;
-        vl::ui::VorlithLookAndFeel lookAndFeel;
+        editorBench::EditorLooks looks;
         VorlithAudioProcessor processor;
         VorlithContent content { processor, [] {} };
+        editorBench::ScopedLook contentLook { content, looks };
         juce::AudioBuffer<float> buffer { 2, kBlockSize };
         juce::MidiBuffer midi;
         juce::Random random { 5 };
         long position = 0;
-        double now = 1000.0;
+        editorBench::BenchClock clock;
     };
 
     bool showsMovingFeeds (EditorOnBench& bench)

@@ -32,11 +32,18 @@ target_compile_definitions(VorlithTests PRIVATE
     VORLITH_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output")
 target_link_libraries(VorlithTests PRIVATE Vorlith GTest::gtest ${VORLITH_TEST_PLATFORM_LIBS})
 target_compile_options(VorlithTests PRIVATE ${VORLITH_QUIET_FLAGS})
+# The window-size tests for a small screen run below, on a screen of their size, when xvfb-run is
+# there; on any other screen they only skip themselves, so they are left out here.
+find_program(VORLITH_XVFB_RUN xvfb-run)
+set(VORLITH_MAIN_TEST_FILTER "-*InAnOpenMenu*")
+if(VORLITH_XVFB_RUN)
+    string(APPEND VORLITH_MAIN_TEST_FILTER ":OptionsMenuSmallScreen.*")
+endif()
 # Every test process gets an X display of its own (scripts/virtual-displays writes the resource spec):
 # keyboard focus, the pointer and open popup menus belong to a display, and a window of a test running
 # beside another would take them from it.
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    TEST_FILTER "-*InAnOpenMenu*" PROPERTIES LABELS unit RESOURCE_GROUPS displays:1)
+    TEST_FILTER "${VORLITH_MAIN_TEST_FILTER}" PROPERTIES LABELS unit RESOURCE_GROUPS displays:1)
 # A real popup menu window follows the pointer, the keys and its own timer: tests that work in one
 # run alone, so that a loaded machine cannot close the menu before the test has used it.
 gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -45,7 +52,6 @@ gtest_discover_tests(VorlithTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
 # The window-size menu on a small display needs a screen of exactly 1316 x 900: its tests skip
 # themselves on any other, and run here on an X server of their own (xvfb-run -a takes a free
 # display even when ctest itself runs under xvfb-run). Skipping here would be a failure.
-find_program(VORLITH_XVFB_RUN xvfb-run)
 if(VORLITH_XVFB_RUN)
     add_test(NAME OptionsMenuOnA1316x900Screen
         COMMAND ${VORLITH_XVFB_RUN} -a -s "-screen 0 1316x900x24"

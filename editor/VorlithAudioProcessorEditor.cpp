@@ -1,6 +1,7 @@
 #include "editor/VorlithAudioProcessorEditor.h"
 
 #include "editor/EditorLayout.h"
+#include "ui/controls/ParameterGesture.h"
 #include "ui/look/Palette.h"
 
 #include <cmath>
@@ -282,10 +283,7 @@ void VorlithAudioProcessorEditor::setParameterValue (const juce::String& paramet
         return;
 
     // One complete gesture: one undo step, and one automation gesture for the host.
-    const auto& range = parameter->getNormalisableRange();
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (range.convertTo0to1 (range.snapToLegalValue (plainValue)));
-    parameter->endChangeGesture();
+    vl::ui::writeAsOneGesture (*parameter, plainValue);
 }
 
 //==============================================================================
@@ -331,12 +329,9 @@ void VorlithAudioProcessorEditor::showAboutPanel()
 
     aboutPanel = std::make_unique<qorv::AboutPanel> (makeAboutInfo(), wrapperNameFor (processorRef.wrapperType), makeAboutColours());
 
-    // Runs from the message loop (the panel's dismissal), never inside the panel's own handler.
-    aboutPanel->onDismiss = [this]
-    {
-        auto closing = std::move (aboutPanel);
-        closing.reset();
-    };
+    // Runs from the message loop (the panel's dismissal), never inside the panel's own handler,
+    // and as a copy the panel took: deleting the panel here deletes nothing that is running.
+    aboutPanel->onDismiss = [this] { aboutPanel.reset(); };
 
     addAndMakeVisible (*aboutPanel);
     aboutPanel->setBounds (0, 0, getWidth(), getHeight());

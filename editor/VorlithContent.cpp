@@ -112,10 +112,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     // The cards change only where the user works or a meter moves, while the band display repaints
     // on every tick: each card keeps its drawing in an image, so a repaint of the whole window
     // redraws only what changed inside them.
-    for (auto* card : std::initializer_list<juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
-        card->setCachedComponentImage (new WholePixelImageCache (*card));
-    for (auto& card : bandCards)
-        card->setCachedComponentImage (new WholePixelImageCache (*card));
+    forEachCard (*this, [] (juce::Component& card) { card.setCachedComponentImage (new WholePixelImageCache (card)); });
 
     // The backdrop covers every pixel: nothing behind the content needs drawing.
     setOpaque (true);
@@ -130,9 +127,7 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
 
     setSize (1040, 632);
 
-    selectedBand = juce::jlimit (0, 3, processorRef.selectedBand);
-    processorRef.selectedBand = selectedBand;
-    frequencyDisplay.setSelectedBand (selectedBand);
+    setSelectedBand (processorRef.selectedBand);
 
     refresh();
 }
@@ -197,10 +192,7 @@ void VorlithContent::paintBackdrop (juce::Graphics& g) const
     drawMakerLogo (g, { 128.0f, 13.2f, 80.0f, 26.0f }, 12.0f, juce::Justification::centredLeft);
 
     drawCardShadow (g, displayPanelArea());
-    for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard })
-        drawCardShadow (g, card->getBounds().toFloat());
-    for (int band = 0; band < 4; ++band)
-        drawCardShadow (g, bandCardArea (band).toFloat());
+    forEachCard (*this, [&g] (const juce::Component& card) { drawCardShadow (g, card.getBounds().toFloat()); });
 
     drawAccentCard (g, displayPanelArea(), palette::accent, 0.14f, 0.35f, 0.3f);
 
@@ -243,16 +235,14 @@ juce::RectangleList<int> VorlithContent::getOpaqueCardArea() const
     constexpr int cornerInset = 12, edgeInset = 1;
     juce::RectangleList<int> area;
 
-    for (auto* card : std::initializer_list<const juce::Component*> { &saturationCard, &filterCard, &masterCard, &monoCard,
-                                                                        bandCards[0].get(), bandCards[1].get(),
-                                                                        bandCards[2].get(), bandCards[3].get() })
+    forEachCard (*this, [&area] (const juce::Component& card)
     {
-        if (card != nullptr && card->isVisible() && card->getAlpha() >= 1.0f)
+        if (card.isVisible() && card.getAlpha() >= 1.0f)
         {
-            area.add (card->getBounds().reduced (cornerInset, edgeInset));
-            area.add (card->getBounds().reduced (edgeInset, cornerInset));
+            area.add (card.getBounds().reduced (cornerInset, edgeInset));
+            area.add (card.getBounds().reduced (edgeInset, cornerInset));
         }
-    }
+    });
 
     return area;
 }
@@ -329,20 +319,21 @@ void VorlithContent::refresh()
         lockMenuButton.repaint();
     }
 
-    bool masterLocksChanged = false;
-    for (auto* lock : { &masterCard.inputLock, &masterCard.outputLock, &masterCard.effectsLock })
-        masterLocksChanged = lock->refreshLockState() || masterLocksChanged;
+    // A card's lock frames follow its padlocks: every padlock catches up, then the card repaints once.
+    const auto followLocks = [] (juce::Component& card, std::initializer_list<LockButton*> locks)
+    {
+        bool changed = false;
+        for (auto* lock : locks)
+            changed = lock->refreshLockState() || changed;
 
-    // The card's lock outlines follow the buttons.
-    if (masterLocksChanged)
-        masterCard.repaint();
+        if (changed)
+            card.repaint();
+    };
 
+    followLocks (masterCard, { &masterCard.inputLock, &masterCard.outputLock, &masterCard.effectsLock });
     for (auto& card : bandCards)
-        if (card->lockButton.refreshLockState())
-            card->repaint();
-
-    if (filterCard.lockButton.refreshLockState())
-        filterCard.repaint();
+        followLocks (*card, { &card->lockButton });
+    followLocks (filterCard, { &filterCard.lockButton });
 
     // Each peak is taken once, so none is lost between ticks or counted twice.
     const auto feedMeter = [] (PeakLatch& peaks, LevelMeter& meter)
@@ -414,8 +405,7 @@ void VorlithContent::updatePresetLabel()
     const auto name = presets.getCurrentPresetName();
     presetNameButton.setButtonText (name.isEmpty() ? juce::String ("Preset") : name);
 
-    auto list = presets.getFactoryPresetNames();
-    list.addArray (presets.getUserPresetNames());
+    const auto list = presets.getAllPresetNames();
 
     // No name is no preset, whatever the folder holds.
     const int index = name.isEmpty() ? -1 : list.indexOf (name);

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <type_traits>
 
 /** The editor window's single child: the whole interface laid out at fixed positions in the
     1040 x 632 design space. Paints the background, the top bar and the card frames, places
@@ -135,6 +136,20 @@ private:
 
     /** The background, top bar, logo and card frames: everything the content draws itself. */
     void paintBackdrop (juce::Graphics&) const;
+
+    /** Calls visit with each card there is, always in this order: saturation, filter, master, mono,
+        then the band cards from the lowest band. The cards are const when the content is. */
+    template <typename Content, typename Visit>
+    static void forEachCard (Content& content, Visit&& visit)
+    {
+        using Card = std::conditional_t<std::is_const_v<Content>, const juce::Component, juce::Component>;
+
+        for (Card* card : std::initializer_list<Card*> { &content.saturationCard, &content.filterCard, &content.masterCard,
+                                                         &content.monoCard, content.bandCards[0].get(), content.bandCards[1].get(),
+                                                         content.bandCards[2].get(), content.bandCards[3].get() })
+            if (card != nullptr)
+                visit (*card);
+    }
 
     /** Sets or clears the four bands' locks bit by bit, each real change reported on its own. */
     void setBandPresetLocks (bool locked);

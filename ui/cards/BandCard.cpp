@@ -1,5 +1,6 @@
 #include "ui/cards/BandCard.h"
 
+#include "ui/cards/CardParameters.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -13,73 +14,49 @@ namespace
     /** The width track, field label and radar fan colour: a constant of the band cards. */
     const juce::Colour widthColour { 0xffe9edf2 };
 
-    juce::String bandId (const juce::String& stem, int band)
-    {
-        return stem + " " + juce::String (band + 1);
-    }
-
-    juce::RangedAudioParameter& bandParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& stem, int band)
-    {
-        auto* p = tree.getParameter (bandId (stem, band));
-        jassert (p != nullptr); // every band ID exists in the layout
-        return *p;
-    }
-
     ReadoutItem makeItem (juce::AudioProcessorValueTreeState& tree, const juce::String& stem, int band,
                           const juce::String& label, ValueFormat format)
     {
-        return { &bandParameter (tree, stem, band), label, std::move (format), {} };
+        return { &bandCardParameter (tree, stem, band), label, std::move (format), {} };
     }
-
-    std::atomic<float>* rawValue (juce::AudioProcessorValueTreeState& tree, const juce::String& id)
-    {
-        auto* value = tree.getRawParameterValue (id);
-        jassert (value != nullptr);
-        return value;
-    }
-
-    float load (const std::atomic<float>* value) { return value != nullptr ? value->load() : 0.0f; }
 
     juce::String number (int band) { return juce::String (band + 1); }
 }
 
 BandCard::BandCard (juce::AudioProcessorValueTreeState& tree, int bandIndex)
     : band (juce::jlimit (0, 3, bandIndex)),
-      soloToggle (bandParameter (tree, "Band Solo", band), "S", "Solo band " + number (band), 0, palette::bandColours[(size_t) band]),
-      muteToggle (bandParameter (tree, "Band Mute", band), "M", "Mute band " + number (band), 0, palette::mute),
-      bypassToggle (bandParameter (tree, "Band Bypass", band), "B", "Bypass band " + number (band), 0, palette::bypass),
-      dial (bandParameter (tree, "Band Gain (Pre)", band), bandParameter (tree, "Band Gain (Post)", band), band),
-      readout (makeItem (tree, "Band Gain (Pre)", band, "Drive", decibelFormat()),
-               makeItem (tree, "Band Gain (Post)", band, "Level", levelFormat()),
-               palette::bandColours[(size_t) band]),
+      soloToggle (bandCardParameter (tree, "Band Solo", band), "S", "Solo band " + number (band), 0, palette::bandColours[(size_t) band]),
+      muteToggle (bandCardParameter (tree, "Band Mute", band), "M", "Mute band " + number (band), 0, palette::mute),
+      bypassToggle (bandCardParameter (tree, "Band Bypass", band), "B", "Bypass band " + number (band), 0, palette::bypass),
+      dial (bandCardParameter (tree, "Band Gain (Pre)", band), bandCardParameter (tree, "Band Gain (Post)", band), band),
+      driveItem (makeItem (tree, "Band Gain (Pre)", band, "Drive", decibelFormat())),
+      levelItem (makeItem (tree, "Band Gain (Post)", band, "Level", levelFormat())),
+      readout (driveItem, levelItem, palette::bandColours[(size_t) band]),
       crushRow (tree, band, 0),
       chorusRow (tree, band, 1),
       reverbRow (tree, band, 2),
-      widthTrack (bandParameter (tree, "Width", band), "Band " + number (band) + " width", widthColour),
-      radar (bandParameter (tree, "Width", band), bandParameter (tree, "Spread", band), band),
-      spreadTrack (bandParameter (tree, "Spread", band), "Band " + number (band) + " spread", palette::bandColours[(size_t) band]),
-      widthField (bandParameter (tree, "Width", band), percentFormat(), "W", widthColour,
+      widthTrack (bandCardParameter (tree, "Width", band), "Band " + number (band) + " width", widthColour),
+      radar (bandCardParameter (tree, "Width", band), bandCardParameter (tree, "Spread", band), band),
+      spreadTrack (bandCardParameter (tree, "Spread", band), "Band " + number (band) + " spread", palette::bandColours[(size_t) band]),
+      widthField (bandCardParameter (tree, "Width", band), percentFormat(), "W", widthColour,
                   "Band " + number (band) + " width, percent", false),
-      spreadField (bandParameter (tree, "Spread", band), spreadFormat(), "S", palette::bandColours[(size_t) band],
+      spreadField (bandCardParameter (tree, "Spread", band), spreadFormat(), "S", palette::bandColours[(size_t) band],
                    "Band " + number (band) + " spread, percent", false),
       lockButton ("band " + number (band) + "'s effects"),
-      parameters (tree),
-      driveItem (makeItem (tree, "Band Gain (Pre)", band, "Drive", decibelFormat())),
-      levelItem (makeItem (tree, "Band Gain (Post)", band, "Level", levelFormat())),
       widthItem (makeItem (tree, "Width", band, "Width", percentFormat())),
       spreadItem (makeItem (tree, "Spread", band, "Spread", spreadFormat())),
       caption (number (band) + " " + bandName (band))
 {
-    bypassValue = rawValue (tree, bandId ("Band Bypass", band));
-    spreadValue = rawValue (tree, bandId ("Spread", band));
-    spreadAmountValue = rawValue (tree, "Spread Amount");
+    bypassValue = &cardValue (tree, bandParameterId ("Band Bypass", band));
+    spreadValue = &cardValue (tree, bandParameterId ("Spread", band));
+    spreadAmountValue = &cardValue (tree, "Spread Amount");
 
     for (int i = 0; i < 3; ++i)
     {
         const auto name = bandEffectName (i);
-        allOnValues[(size_t) i] = rawValue (tree, name + " All On");
-        amountValues[(size_t) i] = rawValue (tree, name + " Amount");
-        mixValues[(size_t) i] = rawValue (tree, bandId (name + " Mix", band));
+        allOnValues[(size_t) i] = &cardValue (tree, name + " All On");
+        amountValues[(size_t) i] = &cardValue (tree, name + " Amount");
+        mixValues[(size_t) i] = &cardValue (tree, bandParameterId (name + " Mix", band));
     }
 
     setTitle ("Band " + number (band) + " " + bandName (band));
@@ -162,7 +139,7 @@ void BandCard::toggleEffect (int fx)
 void BandCard::refresh (bool isAudible)
 {
     static const juce::String bypassedText ("bypassed");
-    readout.setIdleText (load (bypassValue) >= 0.5f ? bypassedText : juce::String());
+    readout.setIdleText (bypassValue->load() >= 0.5f ? bypassedText : juce::String());
 
     if (isAudible != audible)
     {
@@ -170,20 +147,16 @@ void BandCard::refresh (bool isAudible)
         setAlpha (audible ? 1.0f : 0.45f);
     }
 
-    const bool spreadActive = load (spreadValue) * load (spreadAmountValue) > 0.0f;
+    const bool spreadActive = spreadValue->load() * spreadAmountValue->load() > 0.0f;
 
     for (int i = 0; i < 3; ++i)
     {
         auto& fxRow = row (i);
-        const bool allOn = load (allOnValues[(size_t) i]) >= 0.5f;
-        const float effectiveMix = load (amountValues[(size_t) i]) * load (mixValues[(size_t) i]);
+        const bool allOn = allOnValues[(size_t) i]->load() >= 0.5f;
+        const float effectiveMix = amountValues[(size_t) i]->load() * mixValues[(size_t) i]->load();
         fxRow.updateState (allOn, spreadActive, effectiveMix);
 
-        const auto& on = fxRow.routeFan.onParameter;
-        const int status = on.convertFrom0to1 (on.getValue()) < 0.5f ? FxTabs::statusOff
-                         : ! allOn                                  ? FxTabs::statusOffOnMaster
-                         : effectiveMix <= 0.0f                     ? FxTabs::statusMixAtZero
-                                                                    : FxTabs::statusOn;
+        const int status = fxRow.tabStatus();
         if (status != tabs.status[(size_t) i])
         {
             tabs.status[(size_t) i] = status;
@@ -284,11 +257,10 @@ void BandCard::paint (juce::Graphics& g)
 
 void BandCard::paintOverChildren (juce::Graphics& g)
 {
-    if (! (lockButton.isLocked && lockButton.isLocked()))
+    if (! lockButton.lockedNow())
         return;
 
     // The locked effects: a frame around the tabs and the rows.
-    g.setColour (palette::lock.withAlpha ((juce::uint8) 0x73));
-    g.drawRoundedRectangle ({ 6.5f, 104.5f, (float) std::max (getWidth() - 13, 0), 91.0f }, 6.5f, 1.0f);
+    drawLockFrame (g, { 6.5f, 104.5f, (float) std::max (getWidth() - 13, 0), 91.0f }, 6.5f);
 }
 }

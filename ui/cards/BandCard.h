@@ -61,6 +61,8 @@ namespace vl::ui
         const int band;
         ParamToggle soloToggle, muteToggle, bypassToggle;
         ConcentricDial dial;
+        /** The dial's two items; the readout's idle face is built from them, so they come first. */
+        ReadoutItem driveItem, levelItem;
         BandReadout readout;
         FxTabs tabs;
         FxRow crushRow, chorusRow, reverbRow;
@@ -69,8 +71,7 @@ namespace vl::ui
         StereoTrack spreadTrack;
         ValueField widthField, spreadField;
         LockButton lockButton;
-        juce::AudioProcessorValueTreeState& parameters;
-        ReadoutItem driveItem, levelItem, widthItem, spreadItem;
+        ReadoutItem widthItem, spreadItem;
 
     private:
         /** The number and name drawn in the header, as in 1 LOW. */
@@ -78,10 +79,10 @@ namespace vl::ui
         bool audible = true;
 
         // Plain values read on every tick.
-        std::atomic<float>* bypassValue = nullptr;
-        std::atomic<float>* spreadValue = nullptr;
-        std::atomic<float>* spreadAmountValue = nullptr;
-        std::array<std::atomic<float>*, 3> allOnValues {}, amountValues {}, mixValues {};
+        const std::atomic<float>* bypassValue = nullptr;
+        const std::atomic<float>* spreadValue = nullptr;
+        const std::atomic<float>* spreadAmountValue = nullptr;
+        std::array<const std::atomic<float>*, 3> allOnValues {}, amountValues {}, mixValues {};
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BandCard)
     };

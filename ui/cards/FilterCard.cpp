@@ -1,6 +1,7 @@
 #include "ui/cards/FilterCard.h"
 
 #include "core/ParameterIds.h"
+#include "core/ParameterLayout.h"
 #include "ui/cards/CardParameters.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
@@ -9,13 +10,6 @@ namespace vl::ui
 {
 namespace
 {
-    const juce::StringArray& familyMenuTexts()
-    {
-        static const juce::StringArray texts { "Butterworth", "Linkwitz-Riley", "Chebyshev I", "Chebyshev II",
-                                               "Elliptic (Cauer)", "Bessel (Thomson)", "Legendre (Optimum-L)", "Gaussian" };
-        return texts;
-    }
-
     const juce::StringArray& familyShortTexts()
     {
         static const juce::StringArray texts { "Butterworth", "Linkwitz-Riley", "Chebyshev I", "Chebyshev II",
@@ -33,8 +27,8 @@ namespace
     std::vector<ParamMenu::Item> familyItems()
     {
         std::vector<ParamMenu::Item> items;
-        for (int i = 0; i < familyMenuTexts().size(); ++i)
-            items.push_back ({ familyMenuTexts()[i], (float) i });
+        for (int i = 0; i < filterFamilyNames().size(); ++i)
+            items.push_back ({ filterFamilyNames()[i], (float) i });
         return items;
     }
 }
@@ -75,7 +69,6 @@ FilterCard::FilterCard (juce::AudioProcessorValueTreeState& parameterTree)
       tightHpSlopeToggle (cardParameter (parameterTree, "Tight HP Slope"), "24", "Tight high-pass slope", 5, palette::accent),
       tightLpToggle (cardParameter (parameterTree, "Tight LP On"), "LP", "Tight low-pass above the bands", 1, palette::accent),
       tightLpSlopeToggle (cardParameter (parameterTree, "Tight LP Slope"), "24", "Tight low-pass slope", 5, palette::accent),
-      parameters (parameterTree),
       familyAttachment (cardParameter (parameterTree, "Filter Type"), [this] (float) { slopeMenu.refresh(); }),
       tightHpOn (cardValue (parameterTree, "Tight HP On")),
       tightLpOn (cardValue (parameterTree, "Tight LP On"))
@@ -133,12 +126,11 @@ void FilterCard::paint (juce::Graphics& g)
 
 void FilterCard::paintOverChildren (juce::Graphics& g)
 {
-    if (! (lockButton.isLocked && lockButton.isLocked()))
+    if (! lockButton.lockedNow())
         return;
 
     const auto row = tightHpToggle.getBounds().getUnion (tightLpSlopeToggle.getBounds()).expanded (2).toFloat();
-    g.setColour (palette::lock.withAlpha ((juce::uint8) 0x73));
-    g.drawRoundedRectangle (row, 6.0f, 1.0f);
+    drawLockFrame (g, row, 6.0f);
 }
 
 void FilterCard::resized()

@@ -40,7 +40,6 @@ namespace vl::ui
         ParamToggle tightLpToggle;
         ParamToggle tightLpSlopeToggle;
         LockButton lockButton { "Tight" };
-        juce::AudioProcessorValueTreeState& parameters;
 
     private:
         /** The slope texts depend on the family. */

@@ -1,6 +1,7 @@
 #include "ui/cards/FxRow.h"
 
 #include "core/ParameterIds.h"
+#include "ui/cards/CardParameters.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -68,19 +69,7 @@ namespace
         return effect == BandFxKind::crush ? crush : effect == BandFxKind::chorus ? chorus : reverb;
     }
 
-    juce::String bandId (const juce::String& stem, int band)
-    {
-        return stem + " " + juce::String (band + 1);
-    }
-
-    juce::RangedAudioParameter& bandParameter (juce::AudioProcessorValueTreeState& tree, const juce::String& stem, int band)
-    {
-        auto* p = tree.getParameter (bandId (stem, band));
-        jassert (p != nullptr); // every band effect ID exists in the layout
-        return *p;
-    }
-
-    /** Builds the knobs of one page with their labels and readout items; a missing ID gives no knob. */
+    /** Builds the knobs of one page with their labels and readout items. */
     void buildPage (juce::AudioProcessorValueTreeState& tree, int band, juce::Colour colour, const std::vector<KnobSpec>& specs,
                     std::vector<std::unique_ptr<Knob>>& knobs, juce::StringArray& labels, std::vector<ReadoutItem>& items)
     {
@@ -88,15 +77,12 @@ namespace
 
         for (const auto& spec : specs)
         {
-            auto* p = tree.getParameter (bandId (spec.stem, band));
-            if (p == nullptr)
-                continue;
-
-            auto knob = std::make_unique<Knob> (*p, prefix + juce::String (spec.readoutLabel).toLowerCase(), colour, false);
+            auto& p = bandCardParameter (tree, spec.stem, band);
+            auto knob = std::make_unique<Knob> (p, prefix + juce::String (spec.readoutLabel).toLowerCase(), colour, false);
             knob->setTooltip (spec.tooltip);
             knobs.push_back (std::move (knob));
             labels.add (spec.shortLabel);
-            items.push_back ({ p, spec.readoutLabel, spec.format(), {} });
+            items.push_back ({ &p, spec.readoutLabel, spec.format(), {} });
         }
     }
 
@@ -126,9 +112,9 @@ FxRow::FxRow (juce::AudioProcessorValueTreeState& parameters, int bandIndex, int
     : band (juce::jlimit (0, 3, bandIndex)),
       effect (juce::jlimit (0, 2, effectIndex)),
       colour (bandEffectColour (effect)),
-      routeFan (bandParameter (parameters, bandEffectName (effect) + " Position", band),
-                bandParameter (parameters, bandEffectName (effect) + " Target", band),
-                bandParameter (parameters, bandEffectName (effect) + " On", band),
+      routeFan (bandCardParameter (parameters, bandEffectName (effect) + " Position", band),
+                bandCardParameter (parameters, bandEffectName (effect) + " Target", band),
+                bandCardParameter (parameters, bandEffectName (effect) + " On", band),
                 colour,
                 "Band " + juce::String (band + 1) + " " + bandEffectName (effect).toLowerCase() + " routing, on / off")
 {
@@ -144,9 +130,9 @@ FxRow::FxRow (juce::AudioProcessorValueTreeState& parameters, int bandIndex, int
     {
         const juce::String prefix = "Band " + juce::String (band + 1) + " crush ";
 
-        modeSelector = std::make_unique<Segmented> (bandParameter (parameters, "Crush Downsample Mode", band),
+        modeSelector = std::make_unique<Segmented> (bandCardParameter (parameters, "Crush Downsample Mode", band),
                                                     juce::StringArray { "SMOOTH", "RAW" }, colour, prefix + "downsampling mode");
-        stepsSelector = std::make_unique<Segmented> (bandParameter (parameters, "Crush Steps", band),
+        stepsSelector = std::make_unique<Segmented> (bandCardParameter (parameters, "Crush Steps", band),
                                                      juce::StringArray { "FIXED", "FOLLOW" }, colour, prefix + "steps");
         modeSelector->setVertical (true);
         stepsSelector->setVertical (true);
@@ -157,9 +143,9 @@ FxRow::FxRow (juce::AudioProcessorValueTreeState& parameters, int bandIndex, int
         addChildComponent (*modeSelector);
         addChildComponent (*stepsSelector);
 
-        modeItem = { &bandParameter (parameters, "Crush Downsample Mode", band), "Downsampling",
+        modeItem = { &bandCardParameter (parameters, "Crush Downsample Mode", band), "Downsampling",
                      choiceFormat ({ "Smooth", "Raw" }), {} };
-        stepsItem = { &bandParameter (parameters, "Crush Steps", band), "Steps", choiceFormat ({ "Fixed", "Follow band" }), {} };
+        stepsItem = { &bandCardParameter (parameters, "Crush Steps", band), "Steps", choiceFormat ({ "Fixed", "Follow band" }), {} };
     }
 
     showPage();
@@ -218,8 +204,14 @@ void FxRow::updateState (bool allOn, bool spreadActive, float effectiveMix)
     }
 
     const auto& on = routeFan.onParameter;
-    const bool nowActive = on.convertFrom0to1 (on.getValue()) >= 0.5f && allOn;
+    const float onValue = on.convertFrom0to1 (on.getValue());
+    const bool nowActive = onValue >= 0.5f && allOn;
     const bool nowMixAtZero = nowActive && effectiveMix <= 0.0f;
+
+    status = onValue < 0.5f       ? FxTabs::statusOff
+           : ! allOn              ? FxTabs::statusOffOnMaster
+           : effectiveMix <= 0.0f ? FxTabs::statusMixAtZero
+                                  : FxTabs::statusOn;
 
     if (nowActive == active && nowMixAtZero == mixAtZero)
         return;
@@ -264,26 +256,26 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
         const juce::Component* control = nullptr;
         const HighlightFade* fade = nullptr;
         const ReadoutItem* item = nullptr;
-        const Knob* knob = nullptr;
+        bool isKnob = false;
     };
 
     // At most four knobs a page and two selectors; asked every tick, so kept off the heap.
     std::array<Pair, 10> pairs;
     size_t count = 0;
-    const auto add = [&] (const juce::Component* control, const HighlightFade* fade, const ReadoutItem* item, const Knob* knob)
+    const auto add = [&] (const juce::Component* control, const HighlightFade* fade, const ReadoutItem* item, bool isKnob)
     {
         if (control != nullptr && count < pairs.size())
-            pairs[count++] = { control, fade, item, knob };
+            pairs[count++] = { control, fade, item, isKnob };
     };
 
     for (size_t i = 0; i < mainKnobs.size(); ++i)
-        add (mainKnobs[i].get(), &mainKnobs[i]->fade, &mainItems[i], mainKnobs[i].get());
+        add (mainKnobs[i].get(), &mainKnobs[i]->fade, &mainItems[i], true);
     for (size_t i = 0; i < moreKnobs.size(); ++i)
-        add (moreKnobs[i].get(), &moreKnobs[i]->fade, &moreItems[i], moreKnobs[i].get());
+        add (moreKnobs[i].get(), &moreKnobs[i]->fade, &moreItems[i], true);
     if (modeSelector != nullptr)
-        add (modeSelector.get(), &modeSelector->fade, &modeItem, nullptr);
+        add (modeSelector.get(), &modeSelector->fade, &modeItem, false);
     if (stepsSelector != nullptr)
-        add (stepsSelector.get(), &stepsSelector->fade, &stepsItem, nullptr);
+        add (stepsSelector.get(), &stepsSelector->fade, &stepsItem, false);
 
     // A control held, or a knob just pressed, wins over whatever the pointer passes on the way.
     for (size_t i = 0; i < count; ++i)
@@ -295,7 +287,7 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
         if (pair.control->isMouseButtonDown())
             return *pair.item;
 
-        if (pair.knob != nullptr && smoothStep (pair.knob->fade.pressAmount) > 0.99f)
+        if (pair.isKnob && smoothStep (pair.fade->pressAmount) > 0.99f)
             return *pair.item;
     }
 

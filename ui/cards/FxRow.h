@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/cards/FxTabs.h"
 #include "ui/controls/BandReadout.h"
 #include "ui/controls/Knob.h"
 #include "ui/controls/RouteFan.h"
@@ -47,6 +48,9 @@ namespace vl::ui
         bool isMixAtZero() const noexcept { return mixAtZero; }
         /** The second page is shown. */
         bool isShowingMore() const noexcept { return showingMore; }
+        /** The light of the effect's tab as of the last updateState: off, off on the master, on
+            with its mix at 0, or on (FxTabs::Status). */
+        int tabStatus() const noexcept { return status; }
 
         /** The colour a knob takes in the current state. */
         juce::Colour knobColour() const;
@@ -74,6 +78,7 @@ namespace vl::ui
         bool active = true;
         bool mixAtZero = false;
         bool showingMore = false;
+        int status = FxTabs::statusOn;
 
         // Depends on the size only.
         juce::Path background;

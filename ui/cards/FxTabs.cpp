@@ -25,8 +25,7 @@ FxTabs::FxTabs()
 
 juce::String FxTabs::tabLabel (int i)
 {
-    static const juce::StringArray labels { "CRUSH", "CHORUS", "REVERB" };
-    return labels[juce::jlimit (0, 2, i)];
+    return bandEffectName (i).toUpperCase();
 }
 
 void FxTabs::setSelectedTab (int i)

@@ -1,5 +1,6 @@
 #include "ui/cards/MasterCard.h"
 
+#include "ui/cards/CardParameters.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -15,13 +16,6 @@ namespace
     const juce::Colour knobWhite { 0xffe9edf2 };
     const juce::Colour effectsLockBackground { 0xff21262f };
 
-    juce::RangedAudioParameter& parameterFor (juce::AudioProcessorValueTreeState& parameters, const char* id)
-    {
-        auto* parameter = parameters.getParameter (id);
-        jassert (parameter != nullptr);
-        return *parameter;
-    }
-
     juce::String amountTooltip (const juce::String& effect)
     {
         return effect + ": scales every band's " + effect + " mix together. 0 % = none.";
@@ -32,41 +26,36 @@ namespace
         return effect + " on / off for all bands. Each band's own switch is kept and comes back as it was.";
     }
 
-    juce::Colour effectColour (int effect)
-    {
-        return effect == 0 ? palette::crush : effect == 1 ? palette::chorus : palette::reverb;
-    }
-
     constexpr int effectRowY (int row) { return 122 + 19 * row; }
 }
 
 MasterCard::MasterCard (juce::AudioProcessorValueTreeState& parameters)
-    : limiterToggle (parameterFor (parameters, "Limiter"),
+    : limiterToggle (cardParameter (parameters, "Limiter"),
                      // Built from UTF-8 so the plus-minus sign survives any source encoding.
                      juce::String (juce::CharPointer_UTF8 ("LIMIT \xc2\xb1" "1.0")),
                      "Output limiter", 2, palette::signal),
       inputMeter ("IN"),
       outputMeter ("OUT"),
-      inputGainKnob (parameterFor (parameters, "Master Gain (Pre)"), "Input gain", knobWhite, true),
-      outputGainKnob (parameterFor (parameters, "MasterGain (Post)"), "Output gain", knobWhite, true),
-      inputGainField (parameterFor (parameters, "Master Gain (Pre)"), decibelFormat(), {}, {}, "Input gain, dB", false),
-      outputGainField (parameterFor (parameters, "MasterGain (Post)"), decibelFormat(), {}, {}, "Output gain, dB", false),
-      ioLinkToggle (parameterFor (parameters, "IO Link"), {}, "Link input and output", 4, palette::buttonOn),
-      satMixKnob (parameterFor (parameters, "Sat Mix"), "Saturation mix", palette::saturation, false),
-      spreadAmountKnob (parameterFor (parameters, "Spread Amount"), "Spread amount", palette::accent, false),
-      mixKnob (parameterFor (parameters, "Mix"), "Mix", knobWhite, false),
-      satMixField (parameterFor (parameters, "Sat Mix"), percentFormat(), {}, {}, "Saturation mix, %", false),
-      spreadAmountField (parameterFor (parameters, "Spread Amount"), percentFormat(), {}, {}, "Spread amount, %", false),
-      mixField (parameterFor (parameters, "Mix"), percentFormat(), {}, {}, "Mix, %", false),
-      crushAmountKnob (parameterFor (parameters, "Crush Amount"), "Crush amount", palette::crush, false),
-      chorusAmountKnob (parameterFor (parameters, "Chorus Amount"), "Chorus amount", palette::chorus, false),
-      reverbAmountKnob (parameterFor (parameters, "Reverb Amount"), "Reverb amount", palette::reverb, false),
-      crushAmountField (parameterFor (parameters, "Crush Amount"), percentFormat(), {}, {}, "Crush amount, %", false),
-      chorusAmountField (parameterFor (parameters, "Chorus Amount"), percentFormat(), {}, {}, "Chorus amount, %", false),
-      reverbAmountField (parameterFor (parameters, "Reverb Amount"), percentFormat(), {}, {}, "Reverb amount, %", false),
-      crushAllSwitch (parameterFor (parameters, "Crush All On"), "CRUSH", palette::crush, "Crush on all bands"),
-      chorusAllSwitch (parameterFor (parameters, "Chorus All On"), "CHORUS", palette::chorus, "Chorus on all bands"),
-      reverbAllSwitch (parameterFor (parameters, "Reverb All On"), "REVERB", palette::reverb, "Reverb on all bands"),
+      inputGainKnob (cardParameter (parameters, "Master Gain (Pre)"), "Input gain", knobWhite, true),
+      outputGainKnob (cardParameter (parameters, "MasterGain (Post)"), "Output gain", knobWhite, true),
+      inputGainField (cardParameter (parameters, "Master Gain (Pre)"), decibelFormat(), {}, {}, "Input gain, dB", false),
+      outputGainField (cardParameter (parameters, "MasterGain (Post)"), decibelFormat(), {}, {}, "Output gain, dB", false),
+      ioLinkToggle (cardParameter (parameters, "IO Link"), {}, "Link input and output", 4, palette::buttonOn),
+      satMixKnob (cardParameter (parameters, "Sat Mix"), "Saturation mix", palette::saturation, false),
+      spreadAmountKnob (cardParameter (parameters, "Spread Amount"), "Spread amount", palette::accent, false),
+      mixKnob (cardParameter (parameters, "Mix"), "Mix", knobWhite, false),
+      satMixField (cardParameter (parameters, "Sat Mix"), percentFormat(), {}, {}, "Saturation mix, %", false),
+      spreadAmountField (cardParameter (parameters, "Spread Amount"), percentFormat(), {}, {}, "Spread amount, %", false),
+      mixField (cardParameter (parameters, "Mix"), percentFormat(), {}, {}, "Mix, %", false),
+      crushAmountKnob (cardParameter (parameters, "Crush Amount"), "Crush amount", palette::crush, false),
+      chorusAmountKnob (cardParameter (parameters, "Chorus Amount"), "Chorus amount", palette::chorus, false),
+      reverbAmountKnob (cardParameter (parameters, "Reverb Amount"), "Reverb amount", palette::reverb, false),
+      crushAmountField (cardParameter (parameters, "Crush Amount"), percentFormat(), {}, {}, "Crush amount, %", false),
+      chorusAmountField (cardParameter (parameters, "Chorus Amount"), percentFormat(), {}, {}, "Chorus amount, %", false),
+      reverbAmountField (cardParameter (parameters, "Reverb Amount"), percentFormat(), {}, {}, "Reverb amount, %", false),
+      crushAllSwitch (cardParameter (parameters, "Crush All On"), "CRUSH", palette::crush, "Crush on all bands"),
+      chorusAllSwitch (cardParameter (parameters, "Chorus All On"), "CHORUS", palette::chorus, "Chorus on all bands"),
+      reverbAllSwitch (cardParameter (parameters, "Reverb All On"), "REVERB", palette::reverb, "Reverb on all bands"),
       inputLock ("Input"),
       outputLock ("Output"),
       effectsLock ("the master effects")
@@ -154,8 +143,9 @@ void MasterCard::paint (juce::Graphics& g)
     g.drawText ("Output", juce::Rectangle<float> (95.0f, 29.0f, 60.0f, 14.0f), juce::Justification::centred, false);
 
     // The row of the effect the band cards show, in that effect's colour.
-    const auto rowColour = effectColour (shownEffect);
-    const float rowY = (float) effectRowY (shownEffect == 0 || shownEffect == 1 ? shownEffect : 2);
+    const int row = shownEffect == 0 || shownEffect == 1 ? shownEffect : 2;
+    const auto rowColour = palette::effectColours[(size_t) row];
+    const float rowY = (float) effectRowY (row);
     g.setColour (rowColour.withAlpha ((juce::uint8) 0x14));
     g.fillRoundedRectangle ({ 32.0f, rowY, w - 64.0f, 18.0f }, 4.0f);
     g.setColour (rowColour.withAlpha ((juce::uint8) 0x59));
@@ -177,23 +167,20 @@ void MasterCard::paint (juce::Graphics& g)
 
 void MasterCard::paintOverChildren (juce::Graphics& g)
 {
-    const auto isLocked = [] (const LockButton& lock) { return lock.isLocked && lock.isLocked(); };
-
-    g.setColour (palette::lock.withAlpha ((juce::uint8) 0x73));
-
     const auto ringAround = [&g] (const Knob& knob, const ValueField& field)
     {
+        g.setColour (palette::lock.withAlpha ((juce::uint8) 0x73));
         g.drawEllipse (knob.getBounds().toFloat().expanded (2.0f), 1.0f);
-        g.drawRoundedRectangle (field.getBounds().toFloat().expanded (1.5f), 4.5f, 1.0f);
+        drawLockFrame (g, field.getBounds().toFloat().expanded (1.5f), 4.5f);
     };
 
-    if (isLocked (inputLock))
+    if (inputLock.lockedNow())
         ringAround (inputGainKnob, inputGainField);
 
-    if (isLocked (outputLock))
+    if (outputLock.lockedNow())
         ringAround (outputGainKnob, outputGainField);
 
-    if (isLocked (effectsLock))
-        g.drawRoundedRectangle ({ 30.0f, 120.5f, (float) getWidth() - 60.0f, 59.0f }, 6.0f, 1.0f);
+    if (effectsLock.lockedNow())
+        drawLockFrame (g, { 30.0f, 120.5f, (float) getWidth() - 60.0f, 59.0f }, 6.0f);
 }
 }

@@ -44,7 +44,6 @@ SaturationCard::SaturationCard (juce::AudioProcessorValueTreeState& parameterTre
                       "Hard clip threshold", false),
       shapeField (cardParameter (parameterTree, "Distortion Shape"), decimalFormat (1), {}, juce::Colour(), "Soft shape", false),
       inputField (cardParameter (parameterTree, "Saturation Input"), decibelFormat(), {}, juce::Colour(), "Saturation input, dB", false),
-      parameters (parameterTree),
       typeValue (cardValue (parameterTree, "Distortion Type")),
       shapeValue (cardValue (parameterTree, "Distortion Shape")),
       thresholdValue (cardValue (parameterTree, "Distortion Threshold"))

@@ -45,7 +45,6 @@ namespace vl::ui
         ValueField thresholdField;
         ValueField shapeField;
         ValueField inputField;
-        juce::AudioProcessorValueTreeState& parameters;
         /** The curve the card is laid out for; -1 until the first refresh. */
         int shownType = -1;
 

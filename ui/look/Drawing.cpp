@@ -42,6 +42,12 @@ void drawCardPanel (juce::Graphics& g, juce::Rectangle<float> area)
     drawTopHighlight (g, area, juce::Colour (0x38e9edf2));
 }
 
+void drawLockFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    g.setColour (palette::lock.withAlpha ((juce::uint8) 0x73));
+    g.drawRoundedRectangle (area, cornerSize, 1.0f);
+}
+
 void drawAccentCard (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent,
                      float fillAlpha, float outlineAlpha, float highlightAlpha)
 {

@@ -7,6 +7,9 @@ namespace vl::ui
     /** The plain card background: a dark vertical gradient, an outline and a faint top highlight. */
     void drawCardPanel (juce::Graphics& g, juce::Rectangle<float> area);
 
+    /** The frame a card draws around what a set preset lock keeps: a 1 px rounded outline in the lock colour. */
+    void drawLockFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
+
     /** The card background tinted by an accent colour; alphas are 0 to 1. */
     void drawAccentCard (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent,
                          float fillAlpha, float outlineAlpha, float highlightAlpha);
