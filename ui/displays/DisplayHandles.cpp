@@ -99,25 +99,7 @@ juce::MouseCursor SplitHandle::getMouseCursor()
 
 bool SplitHandle::keyPressed (const juce::KeyPress& key)
 {
-    if (isEditorShortcut (key))
-        return false;
-
-    const float factor = key.getModifiers().isShiftDown() ? 1.005f : 1.03f;
-    const int code = key.getKeyCode();
-
-    if (code == juce::KeyPress::leftKey || code == juce::KeyPress::downKey)
-    {
-        setValue (getValue() / factor);
-        return true;
-    }
-
-    if (code == juce::KeyPress::rightKey || code == juce::KeyPress::upKey)
-    {
-        setValue (getValue() * factor);
-        return true;
-    }
-
-    return false;
+    return ! isEditorShortcut (key) && stepLogarithmically (key);
 }
 
 void SplitHandle::paint (juce::Graphics& g)
