@@ -225,18 +225,37 @@ TEST (InterfaceTick, BandDisplayUpdateDoesNotAllocateOnceRunning)
     EXPECT_EQ (allocations, 0);
 }
 
+// A host's view of an open editor: "Basic" loaded, prepared at 48 kHz in blocks of 512.
+struct InterfaceTickWithEditor : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+
+        editor.reset (processor.createEditorIfNeeded());
+        vorlithEditor = dynamic_cast<VorlithAudioProcessorEditor*> (editor.get());
+        ASSERT_NE (vorlithEditor, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            processor.editorBeingDeleted (editor.get());
+
+        editor.reset();
+    }
+
+    VorlithAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    VorlithAudioProcessorEditor* vorlithEditor = nullptr;
+};
+
 // An open editor runs its refresh on the message thread while the host keeps calling processBlock:
 // the feeds it reads are taken without the audio thread ever allocating.
-TEST (InterfaceTick, AudioThreadDoesNotAllocateWhileTheEditorIsOpenAndIdle)
+TEST_F (InterfaceTickWithEditor, AudioThreadDoesNotAllocateWhileTheEditorIsOpenAndIdle)
 {
-    VorlithAudioProcessor processor;
-    ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* vorlithEditor = dynamic_cast<VorlithAudioProcessorEditor*> (editor.get());
-    ASSERT_NE (vorlithEditor, nullptr);
     editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
     editor->setVisible (true);
 
@@ -276,22 +295,12 @@ TEST (InterfaceTick, AudioThreadDoesNotAllocateWhileTheEditorIsOpenAndIdle)
     EXPECT_EQ (audioThreadAllocations.load(), 0);
 
     editor->removeFromDesktop();
-    processor.editorBeingDeleted (editor.get());
-    editor.reset();
 }
 
 // The content's refresh runs every 33 ms for the life of the editor: once running it allocates
 // nothing on the message thread, whether the feeds are silent or audio moves the spectra and meters.
-TEST (InterfaceTick, ContentRefreshDoesNotAllocateOnceRunning)
+TEST_F (InterfaceTickWithEditor, ContentRefreshDoesNotAllocateOnceRunning)
 {
-    VorlithAudioProcessor processor;
-    ASSERT_TRUE (processor.presetManager->loadDefaultPreset());
-    processor.setRateAndBufferSizeDetails (48000.0, 512);
-    processor.prepareToPlay (48000.0, 512);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-    auto* vorlithEditor = dynamic_cast<VorlithAudioProcessorEditor*> (editor.get());
-    ASSERT_NE (vorlithEditor, nullptr);
     auto& content = *vorlithEditor->getContent();
 
     const auto noiseBlocks = noise (2, 512, 0.4f);
@@ -325,6 +334,4 @@ TEST (InterfaceTick, ContentRefreshDoesNotAllocateOnceRunning)
 
     countTicks (false);
     EXPECT_EQ (countTicks (false), 0) << "idle";
-
-    processor.editorBeingDeleted (editor.get());
 }
