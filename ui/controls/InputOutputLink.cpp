@@ -20,9 +20,7 @@ namespace vl::ui
 
     InputOutputLink::~InputOutputLink()
     {
-        if (outputGesture.has_value())
-            outputGesture->end();
-
+        // An output gesture still open ends with its member.
         if (inputParameter != nullptr)
             inputParameter->removeListener (this);
     }
