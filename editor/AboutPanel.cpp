@@ -39,6 +39,7 @@ AboutPanel::AboutPanel (AboutInfo aboutInfo, juce::String wrapper, AboutColours 
         link->setFont (linkFont(), false, juce::Justification::centredLeft);
         link->setColour (juce::HyperlinkButton::textColourId, colours.accent);
         link->setWantsKeyboardFocus (false);
+        link->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (*link);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "editor/EditorLayout.h"
 #include "ui/controls/ParameterGesture.h"
+#include "ui/controls/WindowFocus.h"
 #include "ui/look/Palette.h"
 
 #include <cmath>
@@ -85,12 +86,19 @@ void VorlithAudioProcessorEditor::resized()
 bool VorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
-    if (! mods.isCtrlDown())
-        return false;
+
+    // Tab from the window itself (after a click on background) enters the controls at the first or
+    // the last, as the framework's Tab does between them.
+    if (key.isKeyCode (juce::KeyPress::tabKey) && ! mods.isCtrlDown() && ! mods.isAltDown()
+        && hasKeyboardFocus (false) && content != nullptr)
+    {
+        content->moveKeyboardFocusToSibling (! mods.isShiftDown());
+        return true;
+    }
 
     const int code = key.getKeyCode();
 
-    if (code == 'Z' || code == 'z')
+    if (mods.isCtrlDown() && (code == 'Z' || code == 'z'))
     {
         if (mods.isShiftDown())
             processorRef.editHistory.redo();
@@ -100,11 +108,15 @@ bool VorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
-    if (code == 'Y' || code == 'y')
+    if (mods.isCtrlDown() && (code == 'Y' || code == 'y'))
     {
         processorRef.editHistory.redo();
         return true;
     }
+
+    // Nothing here used the key: it is the host's (Tab moves between the controls instead).
+    if (! key.isKeyCode (juce::KeyPress::tabKey))
+        hostKeys.forward (key, *this);
 
     return false;
 }
@@ -337,8 +349,9 @@ void VorlithAudioProcessorEditor::showAboutPanel()
     aboutPanel->setBounds (0, 0, getWidth(), getHeight());
     aboutPanel->toFront (false);
 
-    if (aboutPanel->isShowing())
-        aboutPanel->grabKeyboardFocus();
+    // Opened from a menu, the panel takes the keys while the window may not have them yet: kept,
+    // so that the window hands them to the panel when it gets them back.
+    vl::ui::grabKeyboardFocusAndKeep (*aboutPanel);
 }
 
 void VorlithAudioProcessorEditor::detachMenuBarKeys()

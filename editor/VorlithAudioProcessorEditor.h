@@ -2,6 +2,8 @@
 
 #include "core/VorlithAudioProcessor.h"
 #include "editor/AboutPanel.h"
+#include "editor/ClickFocus.h"
+#include "editor/HostKeyForwarder.h"
 #include "editor/MenuBarKeys.h"
 #include "editor/VorlithContent.h"
 #include "ui/controls/AsyncMenu.h"
@@ -12,7 +14,8 @@
 #include <array>
 
 /** The plug-in window: owns the content, laid out at 1040 x 632 and scaled to the window's width,
-    runs the interface's 33 ms refresh and takes the undo and redo keys. */
+    runs the interface's 33 ms refresh and takes the undo and redo keys; keys nothing in it uses go
+    on to the host. */
 class VorlithAudioProcessorEditor : public juce::AudioProcessorEditor,
                                     private juce::Timer
 {
@@ -74,6 +77,7 @@ public:
     void showAboutPanel();
 
     VorlithContent* getContent() const noexcept { return content.get(); }
+    qorv::host::HostKeyForwarder& getHostKeys() noexcept { return hostKeys; }
     juce::TooltipWindow* getTooltipWindow() const noexcept { return tooltipWindow.get(); }
     qorv::AboutPanel* getAboutPanel() const noexcept { return aboutPanel.get(); }
 
@@ -90,6 +94,9 @@ private:
     std::unique_ptr<qorv::AboutPanel> aboutPanel;
     vl::ui::AsyncMenu optionsMenu;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    qorv::host::HostKeyForwarder hostKeys;
+    /** Declared last: it stops listening to the window before anything else goes. */
+    ClickFocus clickFocus { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithAudioProcessorEditor)
 };

@@ -3,6 +3,7 @@
 #include "core/NonParameterSettings.h"
 #include "core/ParameterIds.h"
 #include "core/PresetManager.h"
+#include "editor/EditorFocusTraverser.h"
 #include "editor/FileBrowserLauncher.h"
 #include "editor/HelpTexts.h"
 #include "editor/PresetLockMenu.h"
@@ -34,6 +35,8 @@ VorlithContent::VorlithContent (VorlithAudioProcessor& processor, std::function<
     bypassButton.setColour (juce::TextButton::textColourOffId, palette::text);
     bypassButton.setColour (juce::TextButton::textColourOnId, palette::background);
     bypassButton.setTitle ("Bypass");
+    // Like the other top-bar buttons, a click leaves the keys where they were; Tab still reaches it.
+    bypassButton.setMouseClickGrabsKeyboardFocus (false);
     bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, "Bypass", bypassButton);
     addAndMakeVisible (bypassButton);
 
@@ -265,6 +268,11 @@ void VorlithContent::mouseUp (const juce::MouseEvent& e)
 
     if (isInLogoZone (e.getPosition()) && onLogoClicked)
         onLogoClicked();
+}
+
+std::unique_ptr<juce::ComponentTraverser> VorlithContent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<EditorFocusTraverser> (*this);
 }
 
 //==============================================================================
@@ -534,6 +542,9 @@ void VorlithContent::showSavePresetDialog()
     savePresetDialog = std::make_unique<juce::AlertWindow> ("Save preset", "Save the current settings as a user preset.",
                                                             juce::MessageBoxIconType::NoIcon, this);
     savePresetDialog->addTextEditor ("name", processorRef.presetManager->getCurrentPresetName(), "Name:", false);
+    // The dialog's buttons come first in its focus order: the name field joins them, and being
+    // above them it gets the keys when the dialog opens, its text selected.
+    savePresetDialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     savePresetDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     savePresetDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 

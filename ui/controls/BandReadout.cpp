@@ -1,6 +1,7 @@
 #include "ui/controls/BandReadout.h"
 
 #include "ui/controls/ParameterGesture.h"
+#include "ui/controls/WindowFocus.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
 
@@ -91,8 +92,7 @@ void BandReadout::showEditor (int index)
     editor->setBounds (editorBounds());
     addAndMakeVisible (*editor);
 
-    if (isShowing())
-        editor->grabKeyboardFocus();
+    grabKeyboardFocusAndKeep (*editor);
 
     lastTouch = nowSeconds();
     repaint();
@@ -265,5 +265,5 @@ void BandReadout::paintIdleItem (juce::Graphics& g, const ReadoutItem& item, con
 //==============================================================================
 void BandReadout::textEditorReturnKeyPressed (juce::TextEditor&) { hideEditor (true); }
 void BandReadout::textEditorEscapeKeyPressed (juce::TextEditor&) { hideEditor (false); }
-void BandReadout::textEditorFocusLost (juce::TextEditor&)        { hideEditor (true); }
+void BandReadout::textEditorFocusLost (juce::TextEditor&)        { if (editor != nullptr && editor->lostFocusForGood()) hideEditor (true); }
 }

@@ -7,6 +7,8 @@ namespace vl::ui
 CmdPassingTextEditor::CmdPassingTextEditor()
     : juce::TextEditor ({}, 0)
 {
+    // A click that returns the keys must place the caret where it lands.
+    setSelectAllWhenFocused (false);
 }
 
 bool CmdPassingTextEditor::keyPressed (const juce::KeyPress& key)

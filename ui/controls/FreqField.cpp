@@ -2,6 +2,7 @@
 
 #include "ui/controls/EditorKeys.h"
 #include "ui/controls/ValueFormat.h"
+#include "ui/controls/WindowFocus.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -73,8 +74,7 @@ void FreqField::openEditor (juce::Time openingPress)
     editor->setBounds (getLocalBounds());
     addAndMakeVisible (*editor);
 
-    if (isShowing())
-        editor->grabKeyboardFocus();
+    grabKeyboardFocusAndKeep (*editor);
 
     repaint();
 }
@@ -254,5 +254,5 @@ void FreqField::paint (juce::Graphics& g)
 //==============================================================================
 void FreqField::textEditorReturnKeyPressed (juce::TextEditor&) { hideEditor (true); }
 void FreqField::textEditorEscapeKeyPressed (juce::TextEditor&) { hideEditor (false); }
-void FreqField::textEditorFocusLost (juce::TextEditor&)        { hideEditor (true); }
+void FreqField::textEditorFocusLost (juce::TextEditor&)        { if (editor != nullptr && editor->lostFocusForGood()) hideEditor (true); }
 }

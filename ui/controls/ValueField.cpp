@@ -1,5 +1,6 @@
 #include "ui/controls/ValueField.h"
 
+#include "ui/controls/WindowFocus.h"
 #include "ui/look/Drawing.h"
 #include "ui/look/Palette.h"
 #include "ui/look/Typefaces.h"
@@ -67,8 +68,7 @@ void ValueField::showEditor()
     addAndMakeVisible (*editor);
     editor->selectAll();
 
-    if (isShowing())
-        editor->grabKeyboardFocus();
+    grabKeyboardFocusAndKeep (*editor);
 
     repaint();
 }
@@ -195,5 +195,5 @@ void ValueField::resized()
 //==============================================================================
 void ValueField::textEditorReturnKeyPressed (juce::TextEditor&) { hideEditor (true); }
 void ValueField::textEditorEscapeKeyPressed (juce::TextEditor&) { hideEditor (false); }
-void ValueField::textEditorFocusLost (juce::TextEditor&)        { hideEditor (true); }
+void ValueField::textEditorFocusLost (juce::TextEditor&)        { if (editor != nullptr && editor->lostFocusForGood()) hideEditor (true); }
 }

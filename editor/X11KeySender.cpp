@@ -1,0 +1,161 @@
+#include "editor/X11KeySender.h"
+
+#include <initializer_list>
+
+#if defined (__linux__)
+ #include <X11/Xatom.h>
+ #include <X11/Xlib.h>
+ #include <dlfcn.h>
+#endif
+
+namespace qorv::host
+{
+#if defined (__linux__)
+struct X11KeySender::Connection
+{
+    Connection()
+    {
+        library = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (library == nullptr)
+            return;
+
+        const bool found = load (openDisplay, "XOpenDisplay") && load (closeDisplay, "XCloseDisplay")
+                        && load (queryTree, "XQueryTree") && load (free, "XFree")
+                        && load (getWindowProperty, "XGetWindowProperty") && load (internAtom, "XInternAtom")
+                        && load (keysymToKeycode, "XKeysymToKeycode") && load (sendEvent, "XSendEvent")
+                        && load (flush, "XFlush");
+
+        if (found)
+            display = openDisplay (nullptr);
+
+        if (display != nullptr)
+            wmState = internAtom (display, "WM_STATE", False);
+    }
+
+    ~Connection()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+
+        if (library != nullptr)
+            dlclose (library);
+    }
+
+    template <typename Function>
+    bool load (Function& function, const char* name)
+    {
+        function = reinterpret_cast<Function> (dlsym (library, name));
+        return function != nullptr;
+    }
+
+    bool hasWindowManagerState (Window w) const
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        const bool found = getWindowProperty (display, w, wmState, 0, 0, False, AnyPropertyType, &type, &format,
+                                              &count, &remaining, &data) == Success
+                        && type != None;
+        if (data != nullptr)
+            free (data);
+
+        return found;
+    }
+
+    /** The client window a window manager manages above the given one (the nearest ancestor with
+        a window-manager state), else the top-most ancestor below the root; 0 when the window is
+        itself top-level or has gone. */
+    Window hostWindowAbove (Window w) const
+    {
+        if (hasWindowManagerState (w))
+            return 0;
+
+        Window topMost = 0;
+
+        for (;;)
+        {
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (queryTree (display, w, &root, &parent, &children, &count) == 0)
+                return 0;
+
+            if (children != nullptr)
+                free (children);
+
+            if (parent == 0 || parent == root)
+                return topMost;
+
+            if (hasWindowManagerState (parent))
+                return parent;
+
+            w = topMost = parent;
+        }
+    }
+
+    void* library = nullptr;
+    Display* display = nullptr;
+    Atom wmState = None;
+
+    decltype (&XOpenDisplay) openDisplay = nullptr;
+    decltype (&XCloseDisplay) closeDisplay = nullptr;
+    decltype (&XQueryTree) queryTree = nullptr;
+    decltype (&XFree) free = nullptr;
+    decltype (&XGetWindowProperty) getWindowProperty = nullptr;
+    decltype (&XInternAtom) internAtom = nullptr;
+    decltype (&XKeysymToKeycode) keysymToKeycode = nullptr;
+    decltype (&XSendEvent) sendEvent = nullptr;
+    decltype (&XFlush) flush = nullptr;
+};
+
+X11KeySender::X11KeySender() = default;
+X11KeySender::~X11KeySender() = default;
+
+bool X11KeySender::send (unsigned long fromWindow, unsigned long keySymbol, unsigned int modifierState)
+{
+    if (connection == nullptr)
+        connection = std::make_unique<Connection>();
+
+    auto& x = *connection;
+    if (x.display == nullptr || fromWindow == 0)
+        return false;
+
+    const auto keyCode = x.keysymToKeycode (x.display, (KeySym) keySymbol);
+    const auto host = x.hostWindowAbove ((Window) fromWindow);
+
+    if (keyCode == 0 || host == 0)
+        return false;
+
+    XEvent event {};
+    auto& key = event.xkey;
+    key.display = x.display;
+    key.window = host;
+    key.root = DefaultRootWindow (x.display);
+    key.subwindow = None;
+    key.time = CurrentTime;
+    key.state = modifierState;
+    key.keycode = keyCode;
+    key.same_screen = True;
+
+    // No event mask: the event goes to the client that made the window, the host.
+    for (const int type : { KeyPress, KeyRelease })
+    {
+        key.type = type;
+        if (x.sendEvent (x.display, host, False, NoEventMask, &event) == 0)
+            return false;
+    }
+
+    x.flush (x.display);
+    return true;
+}
+#else
+struct X11KeySender::Connection {};
+
+X11KeySender::X11KeySender() = default;
+X11KeySender::~X11KeySender() = default;
+
+bool X11KeySender::send (unsigned long, unsigned long, unsigned int) { return false; }
+#endif
+}
