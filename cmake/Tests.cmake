@@ -87,7 +87,7 @@ target_compile_options(VorlithHostTests PRIVATE ${VORLITH_QUIET_FLAGS})
 add_dependencies(VorlithHostTests Vorlith_VST3)
 if(WIN32)
     gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        TEST_FILTER "-HostEditor.*" PROPERTIES LABELS host)
+        TEST_FILTER "-HostEditor.*:HostKeyboard.*" PROPERTIES LABELS host)
     # Under Wine all windows share one display: the editor tests read what it shows, click with its
     # pointer and keep popup menus open, so they run alone.
     gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
@@ -95,7 +95,16 @@ if(WIN32)
 else()
     # A display of its own for every test process, as for the unit tests.
     gtest_discover_tests(VorlithHostTests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES LABELS host RESOURCE_GROUPS displays:1)
+        TEST_FILTER "-HostKeyboard.*" PROPERTIES LABELS host RESOURCE_GROUPS displays:1)
+    # The editor in the window of a host that a window manager manages, as in a Linux DAW: on an X
+    # server of its own with openbox. Skipping there, or running no test, is a failure.
+    add_test(NAME HostKeyboardUnderAWindowManager
+        COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-window-manager
+                $<TARGET_FILE:VorlithHostTests> --gtest_filter=HostKeyboard.*)
+    set_tests_properties(HostKeyboardUnderAWindowManager PROPERTIES
+        LABELS host
+        PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]"
+        FAIL_REGULAR_EXPRESSION "\\[  (SKIPPED|FAILED) \\]")
 endif()
 
 if(WIN32)

@@ -247,6 +247,27 @@ namespace host
         XCloseDisplay (display);
         return image;
     }
+
+    bool windowManagerRuns()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return false;
+
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        const bool announced = XGetWindowProperty (display, DefaultRootWindow (display),
+                                                   XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                                   XA_WINDOW, &type, &format, &count, &remaining, &data) == Success
+                            && count == 1;
+        if (data != nullptr)
+            XFree (data);
+
+        XCloseDisplay (display);
+        return announced;
+    }
    #endif
 
     bool savePng (const juce::Image& image, const juce::String& fileName)

@@ -96,5 +96,8 @@ namespace host
 
     /** What a top-level window of the display shows. */
     juce::Image grabTopLevel (unsigned long window);
+
+    /** A window manager has announced itself on the display. */
+    bool windowManagerRuns();
    #endif
 }

@@ -1,0 +1,157 @@
+// The editor embedded as a Linux DAW embeds it: the plug-in's window inside the top-level window of
+// another application, which a window manager manages. On every click there the window manager gives
+// the keyboard to the host's window and the plug-in's window takes it back while handling the press;
+// clicks and keys go through the X server as a user's do. Registered to run under a window manager
+// of its own (scripts/with-window-manager); on a display without one the tests skip themselves.
+
+#include "host/HostEditorSupport.h"
+#include "host/XInput.h"
+
+#include <gtest/gtest.h>
+
+using namespace host;
+
+#if ! JUCE_WINDOWS
+namespace
+{
+    /** Records the keys that reach a component, and keeps them there. */
+    struct KeyRecorder : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            keys.add (key);
+            return true;
+        }
+
+        juce::Array<juce::KeyPress> keys;
+    };
+
+    /** The host's own window: a top-level window that the window manager manages, holding the
+        plug-in's editor. The keys that reach it are recorded, also those that the framework's
+        window of the plug-in (which takes every key) would keep. */
+    struct ManagedHostWindow : juce::Component
+    {
+        explicit ManagedHostWindow (std::unique_ptr<juce::AudioProcessorEditor> pluginEditor)
+            : editor (std::move (pluginEditor))
+        {
+            addAndMakeVisible (*editor);
+            editor->addKeyListener (&recorder);
+            addKeyListener (&recorder);
+            setBounds (200, 150, editor->getWidth(), editor->getHeight());
+            addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+            setVisible (true);
+        }
+
+        ~ManagedHostWindow() override
+        {
+            editor->removeKeyListener (&recorder);
+            removeKeyListener (&recorder);
+        }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
+
+        /** A point of the plug-in's window on the screen. */
+        juce::Point<int> onScreen (int x, int y) const { return editor->localPointToGlobal (juce::Point<int> (x, y)); }
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        KeyRecorder recorder;
+        juce::Array<juce::KeyPress>& keys = recorder.keys;
+    };
+
+    struct HostKeyboard : ::testing::Test
+    {
+        void SetUp() override
+        {
+            if (! waitUntil (windowManagerRuns, 5000))
+                GTEST_SKIP() << "no window manager on this display";
+
+            if (! XInput().isAvailable())
+                GTEST_SKIP() << "no X test extension";
+
+            instance = load();
+            ASSERT_NE (instance, nullptr);
+            host = std::make_unique<ManagedHostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (instance->createEditorIfNeeded()));
+            ASSERT_TRUE (waitUntil ([this] { return host->isShowing(); }));
+            pumpMessages (500);
+        }
+
+        void TearDown() override
+        {
+            if (host != nullptr)
+            {
+                pumpMessages (150);
+                instance->editorBeingDeleted (host->editor.get());
+                host.reset();
+                pumpMessages (10);
+            }
+        }
+
+        float valueOf (const char* name) { return parameterNamed (*instance, name)->getValue(); }
+
+        std::unique_ptr<juce::AudioPluginInstance> instance;
+        std::unique_ptr<ManagedHostWindow> host;
+    };
+
+    /** Types the text key by key, through the X server to whatever window has the keyboard. */
+    void type (XInput& input, const juce::String& text)
+    {
+        for (auto c : text)
+            input.key ((unsigned long) c);
+    }
+}
+#endif
+
+TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
+{
+   #if JUCE_WINDOWS
+    GTEST_SKIP() << "a Linux window manager's behaviour";
+   #else
+    XInput input;
+
+    // The value fields under the four stereo views and the master input's: each clicked, typed into
+    // and confirmed with Return. The host reads widths as 0 to 1 and the input gain from -20 to +20 dB.
+    const struct { const char* what; int x, y; const char* typed; const char* parameter; float expected; } attempts[] {
+        { "band 1 width", 70, 602, "61", "Width 1", 0.61f },
+        { "band 2 width", 275, 602, "42", "Width 2", 0.42f },
+        { "band 3 width", 480, 602, "27", "Width 3", 0.27f },
+        { "band 4 width", 685, 602, "80", "Width 4", 0.80f },
+        { "master input", 898, 410, "6", "Master Pre Gain Factor (db)", 0.65f },
+    };
+
+    for (const auto& attempt : attempts)
+    {
+        SCOPED_TRACE (attempt.what);
+        input.click (host->onScreen (attempt.x, attempt.y));
+        pumpMessages (400);
+        type (input, attempt.typed);
+        pumpMessages (100);
+        input.key (XK_Return);
+
+        EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf (attempt.parameter) - attempt.expected) < 0.001f; }, 2000))
+            << parameterNamed (*instance, attempt.parameter)->getCurrentValueAsText();
+    }
+
+    // After a click on a knob, Space is the host's (its transport); an arrow is the knob's, and
+    // Ctrl+Z still undoes in the plug-in.
+    input.click (host->onScreen (66, 375));
+    pumpMessages (400);
+    host->keys.clear();
+    const auto values = parameterValues (*instance);
+
+    input.key (XK_space);
+    EXPECT_TRUE (waitUntil ([this] { return ! host->keys.isEmpty(); }, 2000));
+    ASSERT_EQ (host->keys.size(), 1);
+    EXPECT_TRUE (host->keys.getFirst().isKeyCode (juce::KeyPress::spaceKey));
+    EXPECT_EQ (parameterValues (*instance), values);
+
+    input.key (XK_Up);
+    EXPECT_TRUE (waitUntil ([&] { return parameterValues (*instance) != values; }, 2000));
+
+    input.key (XK_z, juce::ModifierKeys::ctrlModifier);
+    EXPECT_TRUE (waitUntil ([&] { return parameterValues (*instance) == values; }, 2000));
+    input.key (XK_z, juce::ModifierKeys::ctrlModifier);
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf ("Master Pre Gain Factor (db)") - 0.5f) < 0.001f; }, 2000));
+    pumpMessages (200);
+    EXPECT_EQ (host->keys.size(), 1);
+   #endif
+}
