@@ -62,7 +62,8 @@ namespace
     {
         void SetUp() override
         {
-            if (! waitUntil (windowManagerRuns, 5000))
+            // The window manager starts beside the test and may take a while on a loaded machine.
+            if (! waitUntil (windowManagerRuns, 30000))
                 GTEST_SKIP() << "no window manager on this display";
 
             if (! XInput().isAvailable())
@@ -121,7 +122,7 @@ TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
     for (const auto& attempt : attempts)
     {
         SCOPED_TRACE (attempt.what);
-        input.click (host->onScreen (attempt.x, attempt.y));
+        input.quickClick (host->onScreen (attempt.x, attempt.y));
         pumpMessages (400);
         type (input, attempt.typed);
         pumpMessages (100);
@@ -133,7 +134,7 @@ TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
 
     // After a click on a knob, Space is the host's (its transport); an arrow is the knob's, and
     // Ctrl+Z still undoes in the plug-in.
-    input.click (host->onScreen (66, 375));
+    input.quickClick (host->onScreen (66, 375));
     pumpMessages (400);
     host->keys.clear();
     const auto values = parameterValues (*instance);

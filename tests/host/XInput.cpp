@@ -271,6 +271,19 @@ namespace host
         release (modifiers);
     }
 
+    void XInput::quickClick (juce::Point<int> screen)
+    {
+        if (! isAvailable() || native->route != Route::server)
+            return click (screen);
+
+        moveTo (screen);
+        host::pumpMessages (60);
+        native->fakeButton (native->display, 1, True, 0);
+        native->fakeButton (native->display, 1, False, 0);
+        XFlush (native->display);
+        host::pumpMessages (60);
+    }
+
     void XInput::drag (juce::Point<int> from, juce::Point<int> to, int steps, juce::ModifierKeys modifiers)
     {
         moveTo (from);

@@ -41,6 +41,11 @@ namespace host
 
         void click (juce::Point<int> screen, juce::ModifierKeys modifiers = {});
 
+        /** A click whose press and release both reach the X server before the host's windows have
+            handled the press, as a quick click of a user's, or xdotool's, arrives. Through the
+            server route only; the window route clicks as click does. */
+        void quickClick (juce::Point<int> screen);
+
         /** Press at one point, move there in equal steps, release. */
         void drag (juce::Point<int> from, juce::Point<int> to, int steps = 6, juce::ModifierKeys modifiers = {});
 
