@@ -547,6 +547,9 @@ void VorlithContent::showSavePresetDialog()
     savePresetDialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     savePresetDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     savePresetDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // A window of its own: window managers keep a host's plug-in windows above other applications'
+    // windows, which would hide the dialog behind the editor it belongs to.
+    savePresetDialog->setAlwaysOnTop (true);
 
     savePresetDialog->enterModalState (true,
                                        juce::ModalCallbackFunction::create ([safeThis = SafePointer<VorlithContent> (this)] (int result)

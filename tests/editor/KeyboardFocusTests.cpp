@@ -338,7 +338,7 @@ TEST_F (KeyboardFocus, AboutOpenedFromTheOptionsMenuWithTheMouseTakesTheKeysInAn
     closeEditor (editor);
 }
 
-TEST_F (KeyboardFocus, TheSaveDialogTakesTheTypedNameInAnOpenMenu)
+TEST_F (KeyboardFocus, TheSaveDialogStaysInViewAndTakesTheTypedNameInAnOpenMenu)
 {
     // A user preset "b" is current and a setting has changed since.
     ASSERT_TRUE (processor.presetManager->savePreset ("b"));
@@ -368,6 +368,10 @@ TEST_F (KeyboardFocus, TheSaveDialogTakesTheTypedNameInAnOpenMenu)
     auto* dialog = content.getSavePresetDialog();
     ASSERT_NE (dialog, nullptr);
     pumpMessages (100);
+
+    // A window of its own that stays above the host's windows, the editor's among them.
+    EXPECT_TRUE (dialog->isOnDesktop());
+    EXPECT_TRUE (dialog->isAlwaysOnTop());
 
     auto* name = dialog->getTextEditor ("name");
     ASSERT_NE (name, nullptr);
