@@ -261,9 +261,21 @@ void VorlithContent::mouseExit (const juce::MouseEvent&)
     setMouseCursor (juce::MouseCursor::NormalCursor);
 }
 
+void VorlithContent::mouseDown (const juce::MouseEvent&)
+{
+    pointerMovedSincePress = false;
+}
+
+void VorlithContent::mouseDrag (const juce::MouseEvent& e)
+{
+    // Moved away and back is still a drag, not a click.
+    if (e.getPosition() != e.getMouseDownPosition())
+        pointerMovedSincePress = true;
+}
+
 void VorlithContent::mouseUp (const juce::MouseEvent& e)
 {
-    if (e.eventComponent != this || e.getPosition() != e.getMouseDownPosition())
+    if (e.eventComponent != this || pointerMovedSincePress || e.getPosition() != e.getMouseDownPosition())
         return;
 
     if (isInLogoZone (e.getPosition()) && onLogoClicked)

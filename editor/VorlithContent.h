@@ -31,6 +31,8 @@ public:
     void resized() override;
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
@@ -166,6 +168,8 @@ private:
     juce::uint32 lastClipTime = 0;
     int lastChangeCount = -1;
     int lastLevelViewDb = -1;
+    /** The pointer has moved since the last press on the content itself: no click on the logo. */
+    bool pointerMovedSincePress = false;
     std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> bypassAttachment;
 
     /** paintBackdrop's drawing at backdropScale device pixels per unit; empty until painted. */

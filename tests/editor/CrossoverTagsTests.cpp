@@ -460,3 +460,54 @@ TEST_F (CrossoverTagsTest, Looks)
         band1Mark = band1Mark || shown.getPixelAt (x, lowCut.getCentreY()) == vl::ui::palette::bandColours[0];
     EXPECT_TRUE (band1Mark);
 }
+
+TEST_F (CrossoverTagsTest, AFineStepMovesAtLeastOneHertzOnATagAndOnASplitLabel)
+{
+    const auto shift = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    const auto up = juce::KeyPress (juce::KeyPress::upKey, shift, 0), down = juce::KeyPress (juce::KeyPress::downKey, shift, 0);
+
+    // Split 1 is the low cut (25 Hz up to 0.71 of the first crossover's 145 Hz), split 3 the second
+    // crossover. Below 100 Hz half a percent is less than a hertz: the step is one hertz.
+    const struct { int split; float start; juce::KeyPress key; const char* hostText; } cases[] {
+        { 0, 25.0f, up, "26" },   { 0, 25.0f, down, "25" },     // the low cut's floor
+        { 0, 71.0f, up, "72" },   { 0, 71.0f, down, "70" },
+        { 0, 99.0f, up, "100" },  { 0, 99.0f, down, "98" },
+        { 2, 840.0f, up, "844" }, { 2, 840.0f, down, "836" },   // x 1.005 and / 1.005, as before
+    };
+
+    showRow();
+    auto& display = content().frequencyDisplay;
+
+    for (const bool onTag : { true, false })
+    {
+        for (const auto& c : cases)
+        {
+            const auto id = "Freq " + juce::String (c.split + 1);
+            SCOPED_TRACE ((onTag ? "tag " : "split label ") + id + " at " + juce::String (c.start) + " Hz, " + c.key.getTextDescription());
+            automate (id, c.start);
+            display.updateFromProcessor();
+            content().refresh();
+
+            // The keys go where a real click puts them: a tag opens its editor, closed with Escape.
+            driver->pause();
+            if (onTag)
+            {
+                driver->click (centreOf (tag (c.split)));
+                ASSERT_TRUE (tag (c.split).isEditing());
+                driver->key (juce::KeyPress (juce::KeyPress::escapeKey));
+                pumpMessages (20);
+                ASSERT_TRUE (tag (c.split).hasKeyboardFocus (false));
+            }
+            else
+            {
+                auto& label = *display.splitHandles[(size_t) c.split];
+                driver->click (centreOf (label));
+                ASSERT_TRUE (label.hasKeyboardFocus (false));
+            }
+
+            ASSERT_EQ (text (id), juce::String (c.start, 0));
+            EXPECT_TRUE (driver->key (c.key));
+            EXPECT_EQ (text (id), c.hostText);
+        }
+    }
+}

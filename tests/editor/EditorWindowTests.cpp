@@ -266,12 +266,25 @@ TEST_F (EditorTest, LogoZoneOpensOnAPlainClickOnly)
     driver.click (at (209.0f, 30.0f));
     EXPECT_EQ (opened, 2);
 
-    // Pressed, dragged and released inside the zone: no click.
+    // Pressed, dragged and released inside the zone: no click; nor when the pointer moved away
+    // and came back to the press point before the release.
     driver.pause();
     driver.press (at (140, 20));
     driver.drag (at (160, 25));
     driver.release (at (160, 25));
     EXPECT_EQ (opened, 2);
+
+    driver.pause();
+    driver.press (at (150, 25));
+    driver.drag (at (190, 32));
+    driver.drag (at (150, 25));
+    driver.release (at (150, 25));
+    EXPECT_EQ (opened, 2);
+
+    // The next plain click opens it again.
+    driver.pause();
+    driver.click (at (150, 25));
+    EXPECT_EQ (opened, 3);
 
     driver.move (at (150, 20));
     EXPECT_EQ (content.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BandCardTestSupport.h"
+#include "ui/look/Typefaces.h"
 #include "ui/look/Palette.h"
 
 using namespace vl::ui;
@@ -293,10 +294,33 @@ TEST_F (FxRowTest, CrushAllOnOffGreysEveryCrushKnobWhateverTheBandSays)
     EXPECT_FALSE (row (0, 0).modeSelector->dimmed);
 }
 
+namespace
+{
+    /** The readout, rendered at 100 %, draws the text on its value line unsqueezed and uncut: the
+        bright text there spans the text's own width in the readout's font. */
+    void expectDrawnWhole (vl::ui::BandReadout& readout, const juce::String& text)
+    {
+        const auto image = testing_support::snapshot (readout);
+        testing_support::savePng (image, "readout-" + text.replaceCharacter (' ', '-') + ".png");
+        ASSERT_GE (readout.getHeight() - 1, 34) << "a tall readout";
+
+        int left = image.getWidth(), right = -1;
+        for (int y = (int) std::ceil (0.4f * (float) (readout.getHeight() - 1)); y < image.getHeight() - 2; ++y)
+            for (int x = 2; x < image.getWidth() - 2; ++x)
+                if (image.getPixelAt (x, y).getBrightness() > 0.6f)
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                }
+
+        const float width = vl::ui::monoFont (12.5f, true).getStringWidthFloat (text);
+        EXPECT_NEAR ((float) (right - left + 1), width, 3.0f) << "drawn from x " << left << " to " << right;
+    }
+}
+
 TEST_F (FxRowTest, ARouteOntoASpreadTheBandDoesNotHaveIsMarked)
 {
     auto& r = row (0, 0);
-    const auto noSpread = juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 no spread"));
 
     struct Case
     {
@@ -326,8 +350,12 @@ TEST_F (FxRowTest, ARouteOntoASpreadTheBandDoesNotHaveIsMarked)
 
         hover (r.routeFan, spreadSegment (r.routeFan));
         EXPECT_EQ (shownItem (0).label, "Crush route");
-        EXPECT_EQ (shownItem (0).text, c.route + (c.warning ? noSpread : juce::String()));
+        // The warning in place of the route while it applies: the readout has room for it whole.
+        EXPECT_EQ (shownItem (0).text, c.warning ? juce::String ("no spread") : juce::String (c.route));
         EXPECT_EQ (shownItem (0).parameter, nullptr);
+
+        if (c.warning)
+            expectDrawnWhole (card (0).readout, "no spread");
         hoverNowhere();
     }
 }

@@ -86,11 +86,9 @@ namespace
         }
     }
 
-    /** Appended to the route text while the route feeds a spread the band does not have. */
-    juce::String noSpreadSuffix()
-    {
-        return juce::String (juce::CharPointer_UTF8 (" \xc2\xb7 no spread"));
-    }
+    /** Shown in place of the route while the route feeds a spread the band does not have: the
+        readout has room for it whole, not for both. */
+    constexpr const char* noSpreadText = "no spread";
 
     /** The fill and outline shade of the row body: towards the effect colour while it is heard. */
     float bodyAmount (bool mixAtZero, float atZero, float normal) { return mixAtZero ? atZero : normal; }
@@ -304,7 +302,7 @@ std::optional<ReadoutItem> FxRow::hoveredItem() const
             return ReadoutItem { nullptr, name, {}, showingMore ? "main controls" : "more controls" };
 
         return ReadoutItem { nullptr, name + " route", {},
-                             RouteFan::routeLabel (routeFan.getRoute()) + (routeFan.spreadWarning ? noSpreadSuffix() : juce::String()) };
+                             routeFan.spreadWarning ? juce::String (noSpreadText) : RouteFan::routeLabel (routeFan.getRoute()) };
     }
 
     return std::nullopt;

@@ -107,20 +107,23 @@ bool ParameterHandle::stepLogarithmically (const juce::KeyPress& key)
 {
     const float factor = key.getModifiers().isShiftDown() ? 1.005f : 1.03f;
     const int code = key.getKeyCode();
+    const int direction = (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey) ? 1
+                        : (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey) ? -1 : 0;
 
-    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
-    {
-        setValue (getValue() * factor);
-        return true;
-    }
+    if (direction == 0)
+        return false;
 
-    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
-    {
-        setValue (getValue() / factor);
-        return true;
-    }
+    const float value = getValue();
+    float stepped = direction > 0 ? value * factor : value / factor;
 
-    return false;
+    // The parameter snaps to its step (whole hertz): where the ratio is less than one step, the
+    // value still moves by one step in the key's direction.
+    const auto& range = parameter.getNormalisableRange();
+    if (range.interval > 0.0f && range.snapToLegalValue (stepped) == range.snapToLegalValue (value))
+        stepped = value + (float) direction * range.interval;
+
+    setValue (stepped);
+    return true;
 }
 
 void ParameterHandle::focusGained (FocusChangeType cause)

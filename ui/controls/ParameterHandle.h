@@ -41,7 +41,8 @@ namespace vl::ui
         void resetToDefault();
 
         /** The arrow-key step of frequencies: Up and Right multiply the value by 1.03 (1.005 with
-            Shift), Down and Left divide it by as much. True when the key was one of the four;
+            Shift), Down and Left divide it by as much, and a step that would snap back to the same
+            value moves by the parameter's own step instead. True when the key was one of the four;
             other modifiers are the caller's to check. */
         bool stepLogarithmically (const juce::KeyPress& key);
 
