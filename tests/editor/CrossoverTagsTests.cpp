@@ -495,7 +495,7 @@ TEST_F (CrossoverTagsTest, AFineStepMovesAtLeastOneHertzOnATagAndOnASplitLabel)
                 driver->click (centreOf (tag (c.split)));
                 ASSERT_TRUE (tag (c.split).isEditing());
                 driver->key (juce::KeyPress (juce::KeyPress::escapeKey));
-                pumpMessages (20);
+                ASSERT_TRUE (pumpUntil ([&] { return ! tag (c.split).isEditing(); }));
                 ASSERT_TRUE (tag (c.split).hasKeyboardFocus (false));
             }
             else

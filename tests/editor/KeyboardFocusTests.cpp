@@ -136,9 +136,8 @@ TEST_F (KeyboardFocus, ABackgroundClickCommitsAnOpenValueEditor)
 
     driver.pause();
     driver.click (at (driver, *editor, 774, 25));
-    pumpMessages (30);
 
-    EXPECT_FALSE (field.isEditing());
+    EXPECT_TRUE (pumpUntil ([&] { return ! field.isEditing(); }));
     EXPECT_EQ (text ("Width 1"), "61 %");
     EXPECT_TRUE (processor.editHistory.canUndo());
 
@@ -159,7 +158,7 @@ TEST_F (KeyboardFocus, AfterATypedValueTheArrowKeysChangeNoOtherParameter)
     ASSERT_NE (card.readout.getEditor(), nullptr);
     typeText (driver, "3");
     pressKey (driver, juce::KeyPress::returnKey);
-    ASSERT_EQ (card.readout.getEditor(), nullptr);
+    ASSERT_TRUE (pumpUntil ([&] { return card.readout.getEditor() == nullptr; }));
     EXPECT_FLOAT_EQ (plain ("Band Gain (Post) 2"), 3.0f);
 
     const auto committed = allValues();
@@ -177,6 +176,7 @@ TEST_F (KeyboardFocus, AfterATypedValueTheArrowKeysChangeNoOtherParameter)
     ASSERT_TRUE (field.isEditing());
     typeText (driver, "4");
     pressKey (driver, juce::KeyPress::returnKey);
+    ASSERT_TRUE (pumpUntil ([&] { return ! field.isEditing(); }));
     EXPECT_FLOAT_EQ (plain ("Master Gain (Pre)"), 4.0f);
 
     const auto second = allValues();
@@ -214,7 +214,7 @@ TEST_F (KeyboardFocus, TypedValuesLandWhenTheWindowLosesTheKeyboardAroundEveryCl
 
         typeText (driver, attempt.typed);
         pressKey (driver, juce::KeyPress::returnKey);
-        EXPECT_EQ (text (attempt.id), attempt.expected);
+        EXPECT_TRUE (pumpUntil ([&] { return text (attempt.id) == attempt.expected; })) << text (attempt.id);
     }
 
     // A click on another control while the keyboard is away still commits what was typed.
@@ -226,8 +226,7 @@ TEST_F (KeyboardFocus, TypedValuesLandWhenTheWindowLosesTheKeyboardAroundEveryCl
     peer.handleFocusLoss();
     driver.click (centreOf (driver, content.masterCard.outputGainKnob));
     peer.handleFocusGain();
-    pumpMessages (30);
-    EXPECT_FALSE (field.isEditing());
+    EXPECT_TRUE (pumpUntil ([&] { return ! field.isEditing(); }));
     EXPECT_EQ (text ("Spread 1"), "33 %");
     EXPECT_TRUE (content.masterCard.outputGainKnob.hasKeyboardFocus (false));
     closeEditor (editor);
@@ -429,6 +428,7 @@ TEST_F (KeyboardFocus, KeysNothingUsesGoOnToTheHostWindowOnce)
     ASSERT_TRUE (field.isEditing());
     typeText (driver, "3");
     pressKey (driver, juce::KeyPress::returnKey);
+    ASSERT_TRUE (pumpUntil ([&] { return ! field.isEditing(); }));
     EXPECT_EQ (text ("MasterGain (Post)"), "3");
 
     // Each went on once, pressed and released.
