@@ -2,7 +2,8 @@
 // another application, which a window manager manages. On every click there the window manager gives
 // the keyboard to the host's window and the plug-in's window takes it back while handling the press;
 // clicks and keys go through the X server as a user's do. Registered to run under a window manager
-// of its own (scripts/with-window-manager); on a display without one the tests skip themselves.
+// of its own (scripts/with-window-manager); on a display without one the tests skip themselves. A
+// Linux window manager's behaviour: nothing here for Windows.
 
 #include "host/HostEditorSupport.h"
 #include "host/XInput.h"
@@ -100,13 +101,9 @@ namespace
             input.key ((unsigned long) c);
     }
 }
-#endif
 
 TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
 {
-   #if JUCE_WINDOWS
-    GTEST_SKIP() << "a Linux window manager's behaviour";
-   #else
     XInput input;
 
     // The value fields under the four stereo views and the master input's: each clicked, typed into
@@ -154,5 +151,5 @@ TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
     EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf ("Master Pre Gain Factor (db)") - 0.5f) < 0.001f; }, 2000));
     pumpMessages (200);
     EXPECT_EQ (host->keys.size(), 1);
-   #endif
 }
+#endif
