@@ -3,13 +3,21 @@
 #include "ui/controls/CmdPassingTextEditor.h"
 #include "ui/controls/WindowFocus.h"
 
-ClickFocus::ClickFocus (juce::Component& editorWindow) : window (editorWindow)
+namespace
+{
+    // How often the window looks whether the keyboard is still its own while it keeps it.
+    constexpr int keepCheckMilliseconds = 20;
+}
+
+ClickFocus::ClickFocus (juce::Component& editorWindow, qorv::host::X11HostWindow& host)
+    : window (editorWindow), hostWindow (host)
 {
     window.addMouseListener (this, true);
 }
 
 ClickFocus::~ClickFocus()
 {
+    stopTimer();
     window.removeMouseListener (this);
 }
 
@@ -40,9 +48,76 @@ void ClickFocus::mouseDown (const juce::MouseEvent& e)
     }
 
     vl::ui::keepFocusAcrossActivation (window);
+    takes = 0;
+    keepKeysAfterClick();
 }
 
 void ClickFocus::mouseUp (const juce::MouseEvent&)
 {
     vl::ui::keepFocusAcrossActivation (window);
+    keepKeysAfterClick();
+}
+
+void ClickFocus::keepKeysAfterClick()
+{
+   #if JUCE_LINUX
+    keepUntil = juce::Time::getMillisecondCounter() + keepMilliseconds;
+    startTimer (keepCheckMilliseconds);
+   #endif
+}
+
+void ClickFocus::keysLeftWindow()
+{
+    if (isTimerRunning())
+        takeKeysBack();
+}
+
+void ClickFocus::timerCallback()
+{
+    if ((juce::int32) (juce::Time::getMillisecondCounter() - keepUntil) > 0)
+        stopKeeping();
+    else
+        takeKeysBack();
+}
+
+void ClickFocus::takeKeysBack()
+{
+    auto* peer = window.getPeer();
+    if (peer == nullptr || peer->isFocused())
+        return;
+
+    // Only the host's answer to the click: the pointer is still over the window, and the keyboard has
+    // moved within the host's own window. A move anywhere else is the user's.
+    if (! window.getLocalBounds().contains (window.getMouseXYRelative())
+        || ! hostWindow.hasKeyboardFocusOutside ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
+        return;
+
+    if (takes >= maxTakesPerClick)
+    {
+        stopKeeping();
+        return;
+    }
+
+    ++takes;
+    // The window's request names the current time: it outranks the host's, which names the click's
+    // or an earlier one. The window then hands the keys back to the component that had them.
+    peer->grabFocus();
+}
+
+void ClickFocus::stopKeeping()
+{
+    stopTimer();
+
+    auto* peer = window.getPeer();
+    if (takes == 0 || peer == nullptr || peer->isFocused())
+        return;
+
+    // The host kept the keyboard after all. The window reports a loss only after a gain it has seen,
+    // and may have seen neither: its components learn of the loss here, as from the window, so a
+    // value editor waiting for the keys closes and writes its value.
+    auto& top = peer->getComponent();
+    if (! top.hasKeyboardFocus (true) && peer->getLastFocusedSubcomponent() != &top)
+        peer->handleFocusGain();
+
+    peer->handleFocusLoss();
 }

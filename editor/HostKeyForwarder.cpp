@@ -48,7 +48,7 @@ bool HostKeyForwarder::forward (const juce::KeyPress& key, juce::Component& inPl
 
     lastKey = key;
     lastTime = now;
-    return sender.send ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), keySymbolFor (key), modifierStateFor (key.getModifiers()));
+    return hostWindow.sendKey ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle(), keySymbolFor (key), modifierStateFor (key.getModifiers()));
    #else
     juce::ignoreUnused (key, inPluginWindow);
     return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/X11KeySender.h"
+#include "editor/X11HostWindow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,6 +17,8 @@ namespace qorv::host
     class HostKeyForwarder
     {
     public:
+        explicit HostKeyForwarder (X11HostWindow& window) : hostWindow (window) {}
+
         /** Sends the key to the host window above the window that holds the component; false when
             it was not sent. */
         bool forward (const juce::KeyPress&, juce::Component& inPluginWindow);
@@ -33,7 +35,7 @@ namespace qorv::host
         std::function<juce::uint32()> millisecondCounter = [] { return juce::Time::getMillisecondCounter(); };
 
     private:
-        X11KeySender sender;
+        X11HostWindow& hostWindow;
         juce::KeyPress lastKey;
         juce::uint32 lastTime = 0;
     };

@@ -121,6 +121,19 @@ bool VorlithAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+// Told at once, before anything that lost the keys acts on it: a host that moved the keyboard while
+// answering a click gets it taken back first.
+void VorlithAudioProcessorEditor::focusLost (FocusChangeType)
+{
+    clickFocus.keysLeftWindow();
+}
+
+void VorlithAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    if (! hasKeyboardFocus (true))
+        clickFocus.keysLeftWindow();
+}
+
 void VorlithAudioProcessorEditor::timerCallback()
 {
     content->refresh();

@@ -26,6 +26,8 @@ public:
     void parentHierarchyChanged() override;
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
+    void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
     void resized() override;
 
     /** Shows the tooltip window exactly while the shared preference asks for tooltips. */
@@ -94,9 +96,10 @@ private:
     std::unique_ptr<qorv::AboutPanel> aboutPanel;
     vl::ui::AsyncMenu optionsMenu;
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
-    qorv::host::HostKeyForwarder hostKeys;
+    qorv::host::X11HostWindow hostWindow;
+    qorv::host::HostKeyForwarder hostKeys { hostWindow };
     /** Declared last: it stops listening to the window before anything else goes. */
-    ClickFocus clickFocus { *this };
+    ClickFocus clickFocus { *this, hostWindow };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VorlithAudioProcessorEditor)
 };

@@ -7,6 +7,7 @@
 
 #include "host/HostEditorSupport.h"
 #include "host/XInput.h"
+#include "host/XKeyboardFocus.h"
 
 #include <gtest/gtest.h>
 
@@ -151,5 +152,57 @@ TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
     EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf ("Master Pre Gain Factor (db)") - 0.5f) < 0.001f; }, 2000));
     pumpMessages (200);
     EXPECT_EQ (host->keys.size(), 1);
+}
+TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToAnotherApplication)
+{
+    XInput input;
+    XKeyboardFocus moves ((unsigned long) (juce::pointer_sized_uint) host->getPeer()->getNativeHandle());
+
+    // Each value field clicked; once the plug-in has handled the click (its value editor is open and
+    // has the keys) the keyboard moves. The host's move right after the click is the one a busy
+    // machine brings: the host answers the click last, naming a later time than the plug-in did.
+    const struct { const char* what; int x; const char* parameter; unsigned long (XKeyboardFocus::* to)() const; int laterMs; bool keeps; } cases[] {
+        { "host's own window, right after the click", 70, "Width 1", &XKeyboardFocus::hostOwnWindow, 0, true },
+        { "another application's window, right after the click", 275, "Width 2", &XKeyboardFocus::otherApplicationWindow, 0, false },
+        { "host's own window, long after the click", 480, "Width 3", &XKeyboardFocus::hostOwnWindow, 1500, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto before = valueOf (c.parameter);
+        input.quickClick (host->onScreen (c.x, 602));
+        ASSERT_TRUE (waitUntil ([&] { return moves.pluginHasKeyboard(); }));
+        pumpMessages (300 + c.laterMs);
+
+        moves.moveTo ((moves.*c.to)());
+        pumpMessages (300);
+        EXPECT_EQ (moves.pluginHasKeyboard(), c.keeps);
+
+        type (input, "61");
+        pumpMessages (100);
+        input.key (XK_Return);
+
+        if (c.keeps)
+        {
+            EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf (c.parameter) - 0.61f) < 0.001f; }, 2000))
+                << parameterNamed (*instance, c.parameter)->getCurrentValueAsText();
+        }
+        else
+        {
+            pumpMessages (300);
+            EXPECT_EQ (valueOf (c.parameter), before);
+        }
+    }
+
+    // A knob clicked keeps its arrow keys too.
+    input.quickClick (host->onScreen (66, 375));
+    ASSERT_TRUE (waitUntil ([&] { return moves.pluginHasKeyboard(); }));
+    pumpMessages (300);
+    moves.moveTo (moves.hostOwnWindow());
+    pumpMessages (300);
+    const auto values = parameterValues (*instance);
+    input.key (XK_Up);
+    EXPECT_TRUE (waitUntil ([&] { return parameterValues (*instance) != values; }, 2000));
 }
 #endif

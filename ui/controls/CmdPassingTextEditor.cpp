@@ -1,6 +1,7 @@
 #include "ui/controls/CmdPassingTextEditor.h"
 
 #include "ui/controls/EditorKeys.h"
+#include "ui/controls/WindowFocus.h"
 
 namespace vl::ui
 {
@@ -36,6 +37,11 @@ bool CmdPassingTextEditor::keyPressed (const juce::KeyPress& key)
     }
 
     return juce::TextEditor::keyPressed (key);
+}
+
+bool CmdPassingTextEditor::lostFocusForGood()
+{
+    return ! hasKeyboardFocus (false) && ! keysAreComingBackTo (*this);
 }
 
 std::unique_ptr<CmdPassingTextEditor> makeCmdPassingTextEditor()

@@ -19,9 +19,10 @@ namespace vl::ui
         bool keyPressed (const juce::KeyPress& key) override;
 
         /** A focus loss reaches the editor's listeners from the message loop, when the editor may
-            have the keys again: its window lost them and got them back around a click inside it.
-            True when the editor does not have them. */
-        bool lostFocusForGood() const { return ! hasKeyboardFocus (false); }
+            have the keys again: its window lost them and got them back around a click inside it,
+            or has taken them back and is about to return them. True when the editor does not have
+            them and they are not on their way back. */
+        bool lostFocusForGood();
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CmdPassingTextEditor)

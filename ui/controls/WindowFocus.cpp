@@ -24,4 +24,11 @@ void grabKeyboardFocusAndKeep (juce::Component& c)
     c.grabKeyboardFocus();
     keepFocusAcrossActivation (c);
 }
+
+bool keysAreComingBackTo (juce::Component& c)
+{
+    auto* peer = c.getPeer();
+    return peer != nullptr && juce::Component::getCurrentlyFocusedComponent() == nullptr
+        && peer->getLastFocusedSubcomponent() == &c && peer->isFocused();
+}
 }

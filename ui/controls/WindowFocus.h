@@ -19,4 +19,9 @@ namespace vl::ui
     /** Gives the component the keyboard focus (when it is showing) and keeps it across the window's
         next activation. */
     void grabKeyboardFocusAndKeep (juce::Component&);
+
+    /** True while the component's window has the keyboard back from the system but has not yet
+        handed it on: nothing has the keys, the window holds the system's keyboard focus, and the
+        component is the one it gives them to. A loss it reported is then no loss. */
+    bool keysAreComingBackTo (juce::Component&);
 }

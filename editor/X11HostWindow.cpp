@@ -1,4 +1,4 @@
-#include "editor/X11KeySender.h"
+#include "editor/X11HostWindow.h"
 
 #include <initializer_list>
 
@@ -11,7 +11,7 @@
 namespace qorv::host
 {
 #if defined (__linux__)
-struct X11KeySender::Connection
+struct X11HostWindow::Connection
 {
     Connection()
     {
@@ -23,7 +23,7 @@ struct X11KeySender::Connection
                         && load (queryTree, "XQueryTree") && load (free, "XFree")
                         && load (getWindowProperty, "XGetWindowProperty") && load (internAtom, "XInternAtom")
                         && load (keysymToKeycode, "XKeysymToKeycode") && load (sendEvent, "XSendEvent")
-                        && load (flush, "XFlush");
+                        && load (flush, "XFlush") && load (getInputFocus, "XGetInputFocus");
 
         if (found)
             display = openDisplay (nullptr);
@@ -95,6 +95,29 @@ struct X11KeySender::Connection
         }
     }
 
+    /** Whether the window is the ancestor or lies inside it; false when either has gone. */
+    bool isInside (Window w, Window ancestor) const
+    {
+        while (w != 0)
+        {
+            if (w == ancestor)
+                return true;
+
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (queryTree (display, w, &root, &parent, &children, &count) == 0)
+                return false;
+
+            if (children != nullptr)
+                free (children);
+
+            w = parent == root ? 0 : parent;
+        }
+
+        return false;
+    }
+
     void* library = nullptr;
     Display* display = nullptr;
     Atom wmState = None;
@@ -108,19 +131,27 @@ struct X11KeySender::Connection
     decltype (&XKeysymToKeycode) keysymToKeycode = nullptr;
     decltype (&XSendEvent) sendEvent = nullptr;
     decltype (&XFlush) flush = nullptr;
+    decltype (&XGetInputFocus) getInputFocus = nullptr;
 };
 
-X11KeySender::X11KeySender() = default;
-X11KeySender::~X11KeySender() = default;
+X11HostWindow::X11HostWindow() = default;
+X11HostWindow::~X11HostWindow() = default;
 
-bool X11KeySender::send (unsigned long fromWindow, unsigned long keySymbol, unsigned int modifierState)
+X11HostWindow::Connection* X11HostWindow::connect()
 {
     if (connection == nullptr)
         connection = std::make_unique<Connection>();
 
-    auto& x = *connection;
-    if (x.display == nullptr || fromWindow == 0)
+    return connection->display != nullptr ? connection.get() : nullptr;
+}
+
+bool X11HostWindow::sendKey (unsigned long fromWindow, unsigned long keySymbol, unsigned int modifierState)
+{
+    auto* connected = connect();
+    if (connected == nullptr || fromWindow == 0)
         return false;
+
+    auto& x = *connected;
 
     const auto keyCode = x.keysymToKeycode (x.display, (KeySym) keySymbol);
     const auto host = x.hostWindowAbove ((Window) fromWindow);
@@ -150,12 +181,32 @@ bool X11KeySender::send (unsigned long fromWindow, unsigned long keySymbol, unsi
     x.flush (x.display);
     return true;
 }
+
+bool X11HostWindow::hasKeyboardFocusOutside (unsigned long pluginWindow)
+{
+    auto* connected = connect();
+    if (connected == nullptr || pluginWindow == 0)
+        return false;
+
+    auto& x = *connected;
+    Window focus = None;
+    int revertTo = 0;
+    x.getInputFocus (x.display, &focus, &revertTo);
+
+    if (focus == None || focus == PointerRoot)
+        return false;
+
+    const auto host = x.hostWindowAbove ((Window) pluginWindow);
+    return host != 0 && x.isInside (focus, host) && ! x.isInside (focus, (Window) pluginWindow);
+}
 #else
-struct X11KeySender::Connection {};
+struct X11HostWindow::Connection {};
 
-X11KeySender::X11KeySender() = default;
-X11KeySender::~X11KeySender() = default;
+X11HostWindow::X11HostWindow() = default;
+X11HostWindow::~X11HostWindow() = default;
 
-bool X11KeySender::send (unsigned long, unsigned long, unsigned int) { return false; }
+X11HostWindow::Connection* X11HostWindow::connect() { return nullptr; }
+bool X11HostWindow::sendKey (unsigned long, unsigned long, unsigned int) { return false; }
+bool X11HostWindow::hasKeyboardFocusOutside (unsigned long) { return false; }
 #endif
 }
