@@ -10,7 +10,7 @@ namespace testing_support
     struct ForeignHostWindow::Native
     {
         Display* display = nullptr;
-        Window window = 0;
+        Window window = 0, ownKeysWindow = 0;
     };
 
     ForeignHostWindow::ForeignHostWindow() : native (std::make_unique<Native>())
@@ -23,6 +23,11 @@ namespace testing_support
         native->window = XCreateSimpleWindow (d, DefaultRootWindow (d), 100, 100, 1100, 700, 0, 0, 0);
         XSelectInput (d, native->window, KeyPressMask | KeyReleaseMask);
         XMapWindow (d, native->window);
+
+        // Off the visible area, as a toolkit keeps the window that takes a top-level window's keys.
+        XSetWindowAttributes attributes {};
+        native->ownKeysWindow = XCreateWindow (d, native->window, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &attributes);
+        XMapWindow (d, native->ownKeysWindow);
         XSync (d, False);
     }
 
@@ -63,5 +68,52 @@ namespace testing_support
             if (k.pressed)
                 result.push_back (k);
         return result;
+    }
+
+    void ForeignHostWindow::takeKeyboard()
+    {
+        if (auto* d = native->display)
+        {
+            XSetInputFocus (d, native->ownKeysWindow, RevertToParent, CurrentTime);
+            XSync (d, False);
+        }
+    }
+
+    bool ForeignHostWindow::keyboardIsIn (void* window)
+    {
+        auto* d = native->display;
+        if (d == nullptr)
+            return false;
+
+        Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus (d, &focus, &revertTo);
+
+        for (const auto target = (Window) reinterpret_cast<juce::pointer_sized_uint> (window); focus != 0 && focus != PointerRoot;)
+        {
+            if (focus == target)
+                return true;
+
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (! XQueryTree (d, focus, &root, &parent, &children, &count))
+                return false;
+
+            if (children != nullptr)
+                XFree (children);
+
+            focus = parent == root ? 0 : parent;
+        }
+
+        return false;
+    }
+
+    void ForeignHostWindow::movePointerTo (int screenX, int screenY)
+    {
+        if (auto* d = native->display)
+        {
+            XWarpPointer (d, None, DefaultRootWindow (d), 0, 0, 0, 0, screenX, screenY);
+            XSync (d, False);
+        }
     }
 }

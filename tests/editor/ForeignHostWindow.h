@@ -33,6 +33,17 @@ namespace testing_support
         /** The presses among them. */
         std::vector<Key> presses();
 
+        /** Moves the X keyboard focus to a window of the host's own inside its window, beside the
+            plug-in's, naming the current time, as a host's toolkit does when it answers a click in
+            the plug-in's window late. */
+        void takeKeyboard();
+
+        /** Whether the X keyboard focus is on the given X window or inside it. */
+        bool keyboardIsIn (void* window);
+
+        /** Puts the real pointer on a point of the screen. */
+        void movePointerTo (int screenX, int screenY);
+
     private:
         struct Native;
         std::unique_ptr<Native> native;

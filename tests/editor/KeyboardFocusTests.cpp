@@ -456,6 +456,40 @@ TEST_F (KeyboardFocus, KeysNothingUsesGoOnToTheHostWindowOnce)
     closeEditor (editor);
 }
 
+TEST_F (KeyboardFocus, AValueEditorGetsTheKeyboardBackWhenTheHostTookItUnseenRightAfterTheClick)
+{
+    ForeignHostWindow host;
+    auto editor = openEditor();
+    editor->addToDesktop (0, host.getNativeHandle());
+    editor->setTopLeftPosition (20, 30);
+    editor->setVisible (true);
+    pumpMessages (100);
+
+    PeerDriver driver (*editor);
+    auto& field = editor->getContent()->masterCard.outputGainField;
+    const auto onScreen = field.localPointToGlobal (field.getLocalBounds().getCentre());
+    host.movePointerTo (onScreen.x, onScreen.y);
+
+    // The host holds the keyboard, as after a click anywhere in it.
+    host.takeKeyboard();
+    pumpMessages (50);
+    auto* window = driver.peer().getNativeHandle();
+    ASSERT_FALSE (host.keyboardIsIn (window));
+
+    // The click opens the value editor, which takes the keyboard; the host takes it once more before
+    // the window has heard of its own gain, so the window hears of neither.
+    driver.click (centreOf (driver, field));
+    ASSERT_TRUE (field.isEditing());
+    host.takeKeyboard();
+
+    EXPECT_TRUE (pumpUntil ([&] { return host.keyboardIsIn (window); }));
+    pumpMessages (50);
+    EXPECT_TRUE (field.isEditing());
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    EXPECT_TRUE (focused != nullptr && focused->getParentComponent() == &field);
+    closeEditor (editor);
+}
+
 TEST_F (KeyboardFocus, KeysGoToTheHostAsTheXServerNamesThem)
 {
     using Forwarder = qorv::host::HostKeyForwarder;

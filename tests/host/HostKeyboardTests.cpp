@@ -195,6 +195,24 @@ TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToA
         }
     }
 
+    // A host that keeps taking the keyboard back gets it in the end, and the value editor does not
+    // wait for keys that never come: what was typed is written, as on any focus loss.
+    input.quickClick (host->onScreen (685, 602));
+    ASSERT_TRUE (waitUntil ([&] { return moves.pluginHasKeyboard(); }));
+    pumpMessages (300);
+    type (input, "80");
+    pumpMessages (100);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        moves.moveTo (moves.hostOwnWindow());
+        pumpMessages (100);
+    }
+
+    EXPECT_FALSE (moves.pluginHasKeyboard());
+    EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf ("Width 4") - 0.80f) < 0.001f; }, 2000))
+        << parameterNamed (*instance, "Width 4")->getCurrentValueAsText();
+
     // A knob clicked keeps its arrow keys too.
     input.quickClick (host->onScreen (66, 375));
     ASSERT_TRUE (waitUntil ([&] { return moves.pluginHasKeyboard(); }));
