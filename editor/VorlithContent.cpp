@@ -563,6 +563,9 @@ void VorlithContent::showSavePresetDialog()
     // windows, which would hide the dialog behind the editor it belongs to.
     savePresetDialog->setAlwaysOnTop (true);
 
+    if (onDialogOpening != nullptr)
+        onDialogOpening (*savePresetDialog);
+
     savePresetDialog->enterModalState (true,
                                        juce::ModalCallbackFunction::create ([safeThis = SafePointer<VorlithContent> (this)] (int result)
                                        {

@@ -94,6 +94,10 @@ public:
     /** Set by the editor: shows the about panel. */
     std::function<void()> onLogoClicked;
 
+    /** Set by the editor: called with a dialog window of the content's (on the desktop, not yet
+        shown), to tie it to the window that holds the editor. */
+    std::function<void (juce::Component& dialog)> onDialogOpening;
+
     //==============================================================================
     static constexpr int overHoldMs = 300;
 

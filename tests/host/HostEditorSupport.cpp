@@ -213,6 +213,48 @@ namespace host
         return added;
     }
 
+    unsigned long managedWindowTitled (const juce::String& title)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+
+        unsigned long found = 0;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+
+        // The window manager lists the windows it manages on the root window.
+        if (XGetWindowProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_CLIENT_LIST", False),
+                                0, 4096, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success
+            && data != nullptr)
+        {
+            const auto* clients = reinterpret_cast<const ::Window*> (data);
+
+            for (unsigned long i = 0; i < count && found == 0; ++i)
+            {
+                // Read as it is stored: the framework writes the title as UTF-8, which XFetchName refuses.
+                XTextProperty name {};
+
+                if (XGetWMName (display, clients[i], &name) != 0 && name.value != nullptr)
+                {
+                    if (juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems) == title
+                        && windowProcess (display, clients[i]) == (long) getpid())
+                        found = clients[i];
+
+                    XFree (name.value);
+                }
+            }
+        }
+
+        if (data != nullptr)
+            XFree (data);
+
+        XCloseDisplay (display);
+        return found;
+    }
+
     juce::Rectangle<int> screenBoundsOf (unsigned long handle)
     {
         auto* display = XOpenDisplay (nullptr);
@@ -230,6 +272,20 @@ namespace host
 
         XCloseDisplay (display);
         return bounds;
+    }
+
+    unsigned long ownerOf (unsigned long handle)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+
+        ::Window owner = 0;
+        if (XGetTransientForHint (display, (::Window) handle, &owner) == 0)
+            owner = 0;
+
+        XCloseDisplay (display);
+        return owner;
     }
 
     juce::Image grabTopLevel (unsigned long handle)

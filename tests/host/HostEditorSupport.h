@@ -91,8 +91,15 @@ namespace host
     /** Top-level windows of this process that were not there before. */
     std::vector<unsigned long> windowsAddedSince (const std::vector<unsigned long>& before);
 
+    /** The window of this process, titled so, that the display's window manager manages (the
+        application's own window inside the manager's frame); 0 when there is none. */
+    unsigned long managedWindowTitled (const juce::String& title);
+
     /** Where a top-level window of the display lies on the screen. */
     juce::Rectangle<int> screenBoundsOf (unsigned long window);
+
+    /** The window a top-level window names as its owner (a dialog's), 0 when it names none. */
+    unsigned long ownerOf (unsigned long window);
 
     /** What a top-level window of the display shows. */
     juce::Image grabTopLevel (unsigned long window);

@@ -153,6 +153,7 @@ TEST_F (HostKeyboard, FiveTypedValuesInARowLandAndUnusedKeysReachTheHost)
     pumpMessages (200);
     EXPECT_EQ (host->keys.size(), 1);
 }
+
 TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToAnotherApplication)
 {
     XInput input;
@@ -222,5 +223,45 @@ TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToA
     const auto values = parameterValues (*instance);
     input.key (XK_Up);
     EXPECT_TRUE (waitUntil ([&] { return parameterValues (*instance) != values; }, 2000));
+}
+
+TEST_F (HostKeyboard, TheSaveDialogOpensCentredOverTheEditor)
+{
+    XInput input;
+    const auto withEditor = topLevelWindows();
+
+    // The preset name button opens the preset menu; "Save As..." is the third item from its bottom
+    // (the delete item below it is disabled for a factory preset), reached with the arrow keys.
+    input.quickClick (host->onScreen (540, 26));
+    ASSERT_TRUE (waitUntil ([&] { return ! windowsAddedSince (withEditor).empty(); }));
+    pumpMessages (300);
+    input.key (XK_Up);
+    input.key (XK_Up);
+    input.key (XK_Return);
+
+    unsigned long dialog = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (dialog = managedWindowTitled ("Save preset")) != 0; }, 5000));
+    // The window manager places a window once it maps it; then it stays put.
+    pumpMessages (500);
+
+    // The dialog's own window inside whatever frame the window manager gives it, against the part of
+    // the host's window that the plug-in's editor fills.
+    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) host->getPeer()->getNativeHandle();
+    const auto editorArea = host->editor->getBounds() + screenBoundsOf (hostWindow).getPosition();
+    const auto dialogArea = screenBoundsOf (dialog);
+    ASSERT_FALSE (dialogArea.isEmpty());
+
+    EXPECT_LE (std::abs (dialogArea.getCentreX() - editorArea.getCentreX()), 3)
+        << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
+    EXPECT_LE (std::abs (dialogArea.getCentreY() - editorArea.getCentreY()), 3)
+        << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
+
+    // It belongs to the host's window: a window manager that placed it itself would put it over
+    // that window, and keeps it above it.
+    EXPECT_EQ (ownerOf (dialog), hostWindow);
+
+    // Escape reaches the dialog that holds the keyboard, and closes it without saving.
+    input.key (XK_Escape);
+    EXPECT_TRUE (waitUntil ([] { return managedWindowTitled ("Save preset") == 0; }));
 }
 #endif
