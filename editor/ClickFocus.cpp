@@ -116,7 +116,9 @@ void ClickFocus::stopKeeping()
     // and may have seen neither: its components learn of the loss here, as from the window, so a
     // value editor waiting for the keys closes and writes its value.
     auto& top = peer->getComponent();
-    if (! top.hasKeyboardFocus (true) && peer->getLastFocusedSubcomponent() != &top)
+    auto* remembered = peer->getLastFocusedSubcomponent();
+
+    if (! top.hasKeyboardFocus (true) && remembered != &top && remembered->getWantsKeyboardFocus())
         peer->handleFocusGain();
 
     peer->handleFocusLoss();

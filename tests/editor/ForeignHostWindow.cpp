@@ -5,6 +5,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "support/XWindowTree.h"
+
 namespace testing_support
 {
     struct ForeignHostWindow::Native
@@ -89,23 +91,7 @@ namespace testing_support
         int revertTo = 0;
         XGetInputFocus (d, &focus, &revertTo);
 
-        for (const auto target = (Window) reinterpret_cast<juce::pointer_sized_uint> (window); focus != 0 && focus != PointerRoot;)
-        {
-            if (focus == target)
-                return true;
-
-            Window root = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            if (! XQueryTree (d, focus, &root, &parent, &children, &count))
-                return false;
-
-            if (children != nullptr)
-                XFree (children);
-
-            focus = parent == root ? 0 : parent;
-        }
-
-        return false;
+        return xWindowIsInside (d, focus, (Window) reinterpret_cast<juce::pointer_sized_uint> (window));
     }
 
     void ForeignHostWindow::movePointerTo (int screenX, int screenY)

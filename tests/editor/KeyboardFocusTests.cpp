@@ -22,6 +22,17 @@ namespace
 
         void TearDown() override { PresetManager::getPresetsFolder().deleteRecursively(); }
 
+        /** The editor inside another application's window, as a host embeds it. */
+        std::unique_ptr<VorlithAudioProcessorEditor> openEditorIn (ForeignHostWindow& host)
+        {
+            auto editor = openEditor();
+            editor->addToDesktop (0, host.getNativeHandle());
+            editor->setTopLeftPosition (20, 30);
+            editor->setVisible (true);
+            pumpMessages (100);
+            return editor;
+        }
+
         std::vector<float> allValues()
         {
             std::vector<float> values;
@@ -396,11 +407,7 @@ TEST_F (KeyboardFocus, TheSaveDialogStaysInViewAndTakesTheTypedNameInAnOpenMenu)
 TEST_F (KeyboardFocus, KeysNothingUsesGoOnToTheHostWindowOnce)
 {
     ForeignHostWindow host;
-    auto editor = openEditor();
-    editor->addToDesktop (0, host.getNativeHandle());
-    editor->setTopLeftPosition (20, 30);
-    editor->setVisible (true);
-    pumpMessages (100);
+    auto editor = openEditorIn (host);
 
     PeerDriver driver (*editor);
     auto& content = *editor->getContent();
@@ -459,11 +466,7 @@ TEST_F (KeyboardFocus, KeysNothingUsesGoOnToTheHostWindowOnce)
 TEST_F (KeyboardFocus, AValueEditorGetsTheKeyboardBackWhenTheHostTookItUnseenRightAfterTheClick)
 {
     ForeignHostWindow host;
-    auto editor = openEditor();
-    editor->addToDesktop (0, host.getNativeHandle());
-    editor->setTopLeftPosition (20, 30);
-    editor->setVisible (true);
-    pumpMessages (100);
+    auto editor = openEditorIn (host);
 
     PeerDriver driver (*editor);
     auto& field = editor->getContent()->masterCard.outputGainField;

@@ -3,6 +3,8 @@
 #if ! JUCE_WINDOWS
  #include <X11/Xlib.h>
 
+ #include "support/XWindowTree.h"
+
 namespace host
 {
     struct XKeyboardFocus::Native
@@ -30,27 +32,6 @@ namespace host
             XDestroyWindow (display, otherApplication);
             XDestroyWindow (display, hostOwn);
             XCloseDisplay (display);
-        }
-
-        bool isInside (::Window window, ::Window ancestor) const
-        {
-            while (window != 0 && window != PointerRoot)
-            {
-                if (window == ancestor)
-                    return true;
-
-                ::Window root = 0, parent = 0, *children = nullptr;
-                unsigned int count = 0;
-                if (! XQueryTree (display, window, &root, &parent, &children, &count))
-                    return false;
-
-                if (children != nullptr)
-                    XFree (children);
-
-                window = parent == root ? 0 : parent;
-            }
-
-            return false;
         }
 
         Display* display;
@@ -81,7 +62,7 @@ namespace host
         ::Window focus = 0;
         int revertTo = 0;
         XGetInputFocus (x.display, &focus, &revertTo);
-        return focus != x.host && focus != x.hostOwn && x.isInside (focus, x.host);
+        return focus != x.host && focus != x.hostOwn && testing_support::xWindowIsInside (x.display, focus, x.host);
     }
 }
 #endif
