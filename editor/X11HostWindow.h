@@ -6,10 +6,10 @@ namespace qorv::host
 {
     /** The host's window that holds a plug-in window, as the X server sees it: the top-level client
         window above the plug-in's (the one a window manager manages, or the top-most one when none
-        runs). Keys can be typed into it, and it tells whether it has taken the keyboard from the
-        plug-in's window, and owns the plug-in's dialogs. It talks to the X server on a connection of its own, opened at first use,
-        through the X library loaded at run time, so a plug-in loaded where there is none still
-        loads. Linux only; elsewhere every call fails. */
+        runs). Keys can be typed into it, it tells whether it has taken the keyboard from the
+        plug-in's window, and it owns the plug-in's dialogs. It talks to the X server on a connection
+        of its own, opened at first use, through the X library loaded at run time, so a plug-in
+        loaded where there is none still loads. Linux only; elsewhere every call fails. */
     class X11HostWindow
     {
     public:
