@@ -26,17 +26,6 @@ VorlithAudioProcessorEditor::VorlithAudioProcessorEditor (VorlithAudioProcessor&
 
     content = std::make_unique<VorlithContent> (processorRef, [this] { showOptionsMenu(); });
     content->onLogoClicked = [this] { showAboutPanel(); };
-    // A dialog of the plug-in's belongs to the host's window: a window manager that places it itself
-    // puts it over that window, and keeps it there.
-    content->onDialogOpening = [this] (juce::Component& dialog)
-    {
-        auto* dialogPeer = dialog.getPeer();
-        auto* windowPeer = getPeer();
-
-        if (dialogPeer != nullptr && windowPeer != nullptr)
-            hostWindow.makeDialogOfHost ((unsigned long) (juce::pointer_sized_uint) dialogPeer->getNativeHandle(),
-                                         (unsigned long) (juce::pointer_sized_uint) windowPeer->getNativeHandle());
-    };
     addAndMakeVisible (*content);
 
     processorRef.inputAnalyser.enabled.store (true, std::memory_order_relaxed);

@@ -6,6 +6,8 @@
 #include "editor/HostKeyForwarder.h"
 #include "editor/MenuBarKeys.h"
 #include "editor/VorlithContent.h"
+#include "editor/X11EventPump.h"
+#include "editor/X11RestackFilter.h"
 #include "ui/controls/AsyncMenu.h"
 #include "ui/look/VorlithLookAndFeel.h"
 
@@ -98,6 +100,8 @@ private:
     std::unique_ptr<juce::TooltipWindow> tooltipWindow;
     qorv::host::X11HostWindow hostWindow;
     qorv::host::HostKeyForwarder hostKeys { hostWindow };
+    qorv::host::X11EventPump eventPump;
+    qorv::host::X11RestackFilter restackFilter;
     /** Declared last: it stops listening to the window before anything else goes. */
     ClickFocus clickFocus { *this, hostWindow };
 

@@ -94,10 +94,6 @@ public:
     /** Set by the editor: shows the about panel. */
     std::function<void()> onLogoClicked;
 
-    /** Set by the editor: called with a dialog window of the content's (on the desktop, not yet
-        shown), to tie it to the window that holds the editor. */
-    std::function<void (juce::Component& dialog)> onDialogOpening;
-
     //==============================================================================
     static constexpr int overHoldMs = 300;
 
@@ -134,6 +130,9 @@ private:
     static juce::Rectangle<int> bandCardArea (int band) { return { 16 + 205 * band, 314, 197, 306 }; }
 
     void addPresetLockRow (juce::PopupMenu& menu, int group);
+
+    /** Moves a dialog window into the editor's own window, centred on it. */
+    void placeInEditorWindow (juce::TopLevelWindow& dialog);
 
     /** Whether the lock of a group (0 to 7) is set. */
     bool isPresetLocked (int group) const { return ((processorRef.presetLocks.load() >> group) & 1) != 0; }

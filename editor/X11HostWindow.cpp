@@ -3,9 +3,7 @@
 #include <initializer_list>
 
 #if defined (__linux__)
- #include <X11/Xatom.h>
  #include <X11/Xlib.h>
- #include <X11/Xutil.h>
  #include <dlfcn.h>
 #endif
 
@@ -24,8 +22,7 @@ struct X11HostWindow::Connection
                         && load (queryTree, "XQueryTree") && load (free, "XFree")
                         && load (getWindowProperty, "XGetWindowProperty") && load (internAtom, "XInternAtom")
                         && load (keysymToKeycode, "XKeysymToKeycode") && load (sendEvent, "XSendEvent")
-                        && load (flush, "XFlush") && load (getInputFocus, "XGetInputFocus")
-                        && load (setTransientForHint, "XSetTransientForHint");
+                        && load (flush, "XFlush") && load (getInputFocus, "XGetInputFocus");
 
         if (found)
             display = openDisplay (nullptr);
@@ -134,7 +131,6 @@ struct X11HostWindow::Connection
     decltype (&XSendEvent) sendEvent = nullptr;
     decltype (&XFlush) flush = nullptr;
     decltype (&XGetInputFocus) getInputFocus = nullptr;
-    decltype (&XSetTransientForHint) setTransientForHint = nullptr;
 };
 
 X11HostWindow::X11HostWindow() = default;
@@ -202,22 +198,6 @@ bool X11HostWindow::hasKeyboardFocusOutside (unsigned long pluginWindow)
     const auto host = x.hostWindowAbove ((Window) pluginWindow);
     return host != 0 && x.isInside (focus, host) && ! x.isInside (focus, (Window) pluginWindow);
 }
-
-bool X11HostWindow::makeDialogOfHost (unsigned long dialogWindow, unsigned long pluginWindow)
-{
-    auto* connected = connect();
-    if (connected == nullptr || dialogWindow == 0 || pluginWindow == 0)
-        return false;
-
-    auto& x = *connected;
-    const auto host = x.hostWindowAbove ((Window) pluginWindow);
-    if (host == 0)
-        return false;
-
-    x.setTransientForHint (x.display, (Window) dialogWindow, host);
-    x.flush (x.display);
-    return true;
-}
 #else
 struct X11HostWindow::Connection {};
 
@@ -227,6 +207,5 @@ X11HostWindow::~X11HostWindow() = default;
 X11HostWindow::Connection* X11HostWindow::connect() { return nullptr; }
 bool X11HostWindow::sendKey (unsigned long, unsigned long, unsigned int) { return false; }
 bool X11HostWindow::hasKeyboardFocusOutside (unsigned long) { return false; }
-bool X11HostWindow::makeDialogOfHost (unsigned long, unsigned long) { return false; }
 #endif
 }

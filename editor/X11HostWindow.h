@@ -6,10 +6,10 @@ namespace qorv::host
 {
     /** The host's window that holds a plug-in window, as the X server sees it: the top-level client
         window above the plug-in's (the one a window manager manages, or the top-most one when none
-        runs). Keys can be typed into it, it tells whether it has taken the keyboard from the
-        plug-in's window, and it owns the plug-in's dialogs. It talks to the X server on a connection
-        of its own, opened at first use, through the X library loaded at run time, so a plug-in
-        loaded where there is none still loads. Linux only; elsewhere every call fails. */
+        runs). Keys can be typed into it, and it tells whether it has taken the keyboard from the
+        plug-in's window. It talks to the X server on a connection of its own, opened at first use,
+        through the X library loaded at run time, so a plug-in loaded where there is none still
+        loads. Linux only; elsewhere every call fails. */
     class X11HostWindow
     {
     public:
@@ -26,12 +26,6 @@ namespace qorv::host
             manager for it, has moved the keyboard within its own window. False for a focus anywhere
             else (another application, nothing) and when there is no X server or no host window. */
         bool hasKeyboardFocusOutside (unsigned long pluginWindow);
-
-        /** Names the host window above the plug-in's window as the owner of a top-level window of the
-            plug-in's (a dialog): a window manager places the dialog over its owner when it places it
-            itself, keeps it above it, and hides it with it. Call it before the dialog is first shown.
-            False when there is no X server or no host window. */
-        bool makeDialogOfHost (unsigned long dialogWindow, unsigned long pluginWindow);
 
     private:
         struct Connection;

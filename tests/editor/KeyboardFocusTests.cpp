@@ -379,9 +379,11 @@ TEST_F (KeyboardFocus, TheSaveDialogStaysInViewAndTakesTheTypedNameInAnOpenMenu)
     ASSERT_NE (dialog, nullptr);
     pumpMessages (100);
 
-    // A window of its own that stays above the host's windows, the editor's among them.
-    EXPECT_TRUE (dialog->isOnDesktop());
-    EXPECT_TRUE (dialog->isAlwaysOnTop());
+    // A window of its own inside the editor's, centred on it: no window manager can stack it out of sight.
+    ASSERT_NE (dialog->getPeer(), nullptr);
+    EXPECT_NE (dialog->getPeer(), editor->getPeer());
+    EXPECT_LE (dialog->getScreenBounds().getCentre().getDistanceFrom (editor->getScreenBounds().getCentre()), 1)
+        << "dialog " << dialog->getScreenBounds().toString() << ", editor " << editor->getScreenBounds().toString();
 
     auto* name = dialog->getTextEditor ("name");
     ASSERT_NE (name, nullptr);

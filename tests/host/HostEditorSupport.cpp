@@ -9,6 +9,8 @@
  #include <X11/Xlib.h>
  #include <X11/Xutil.h>
  #include <unistd.h>
+
+ #include "support/XWindowTree.h"
 #endif
 
 #include <algorithm>
@@ -213,46 +215,79 @@ namespace host
         return added;
     }
 
-    unsigned long managedWindowTitled (const juce::String& title)
+    namespace
+    {
+        /** The first viewable window of this process titled so at or below the window, searched in
+            the order the X server lists them. */
+        ::Window findTitled (Display* display, ::Window window, const juce::String& title)
+        {
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+                return 0;
+
+            // Read as it is stored: the framework writes the title as UTF-8, which XFetchName refuses.
+            XTextProperty name {};
+
+            if (XGetWMName (display, window, &name) != 0 && name.value != nullptr)
+            {
+                const bool matches = juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems) == title
+                                  && windowProcess (display, window) == (long) getpid();
+                XFree (name.value);
+
+                if (matches)
+                    return window;
+            }
+
+            ::Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            ::Window found = 0;
+
+            if (XQueryTree (display, window, &root, &parent, &children, &count) != 0)
+            {
+                for (unsigned int i = 0; i < count && found == 0; ++i)
+                    found = findTitled (display, children[i], title);
+
+                if (children != nullptr)
+                    XFree (children);
+            }
+
+            return found;
+        }
+    }
+
+    unsigned long windowTitled (const juce::String& title)
     {
         auto* display = XOpenDisplay (nullptr);
         if (display == nullptr)
             return 0;
 
-        unsigned long found = 0;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char* data = nullptr;
-
-        // The window manager lists the windows it manages on the root window.
-        if (XGetWindowProperty (display, DefaultRootWindow (display), XInternAtom (display, "_NET_CLIENT_LIST", False),
-                                0, 4096, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success
-            && data != nullptr)
-        {
-            const auto* clients = reinterpret_cast<const ::Window*> (data);
-
-            for (unsigned long i = 0; i < count && found == 0; ++i)
-            {
-                // Read as it is stored: the framework writes the title as UTF-8, which XFetchName refuses.
-                XTextProperty name {};
-
-                if (XGetWMName (display, clients[i], &name) != 0 && name.value != nullptr)
-                {
-                    if (juce::String::fromUTF8 ((const char*) name.value, (int) name.nitems) == title
-                        && windowProcess (display, clients[i]) == (long) getpid())
-                        found = clients[i];
-
-                    XFree (name.value);
-                }
-            }
-        }
-
-        if (data != nullptr)
-            XFree (data);
-
+        const auto found = findTitled (display, DefaultRootWindow (display), title);
         XCloseDisplay (display);
         return found;
+    }
+
+    bool windowIsInside (unsigned long window, unsigned long ancestor)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return false;
+
+        const bool inside = testing_support::xWindowIsInside (display, (::Window) window, (::Window) ancestor);
+        XCloseDisplay (display);
+        return inside;
+    }
+
+    unsigned long keyboardFocus()
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+
+        ::Window focus = 0;
+        int revertTo = 0;
+        XGetInputFocus (display, &focus, &revertTo);
+        XCloseDisplay (display);
+        return focus;
     }
 
     juce::Rectangle<int> screenBoundsOf (unsigned long handle)
@@ -274,20 +309,6 @@ namespace host
         return bounds;
     }
 
-    unsigned long ownerOf (unsigned long handle)
-    {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return 0;
-
-        ::Window owner = 0;
-        if (XGetTransientForHint (display, (::Window) handle, &owner) == 0)
-            owner = 0;
-
-        XCloseDisplay (display);
-        return owner;
-    }
-
     juce::Image grabTopLevel (unsigned long handle)
     {
         auto* display = XOpenDisplay (nullptr);
@@ -299,6 +320,41 @@ namespace host
 
         if (XGetWindowAttributes (display, (::Window) handle, &attributes) != 0)
             image = grabX (display, (::Window) handle, attributes.width, attributes.height);
+
+        XCloseDisplay (display);
+        return image;
+    }
+
+    juce::Image grabScreen (juce::Rectangle<int> area)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return {};
+
+        const auto root = DefaultRootWindow (display);
+        juce::Image image;
+        XWindowAttributes attributes {};
+
+        if (XGetWindowAttributes (display, root, &attributes) != 0)
+        {
+            area = area.getIntersection ({ 0, 0, attributes.width, attributes.height });
+
+            if (! area.isEmpty())
+            {
+                XSync (display, False);
+
+                if (auto* xImage = XGetImage (display, root, area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                                              (unsigned int) area.getHeight(), AllPlanes, ZPixmap))
+                {
+                    image = juce::Image (juce::Image::RGB, area.getWidth(), area.getHeight(), false);
+                    for (int y = 0; y < area.getHeight(); ++y)
+                        for (int x = 0; x < area.getWidth(); ++x)
+                            image.setPixelAt (x, y, juce::Colour ((juce::uint32) (0xff000000u | (XGetPixel (xImage, x, y) & 0xffffffu))));
+
+                    XDestroyImage (xImage);
+                }
+            }
+        }
 
         XCloseDisplay (display);
         return image;
@@ -325,6 +381,28 @@ namespace host
         return announced;
     }
    #endif
+
+    float shareChanged (const juce::Image& before, const juce::Image& after)
+    {
+        if (! before.isValid() || before.getBounds() != after.getBounds())
+            return 1.0f;
+
+        // Differences of a tenth of the range or less are the same colour drawn again.
+        const auto differs = [] (juce::uint8 a, juce::uint8 b) { return std::abs ((int) a - (int) b) > 25; };
+        int changed = 0;
+
+        for (int y = 0; y < before.getHeight(); ++y)
+        {
+            for (int x = 0; x < before.getWidth(); ++x)
+            {
+                const auto a = before.getPixelAt (x, y), b = after.getPixelAt (x, y);
+                if (differs (a.getRed(), b.getRed()) || differs (a.getGreen(), b.getGreen()) || differs (a.getBlue(), b.getBlue()))
+                    ++changed;
+            }
+        }
+
+        return (float) changed / (float) (before.getWidth() * before.getHeight());
+    }
 
     bool savePng (const juce::Image& image, const juce::String& fileName)
     {

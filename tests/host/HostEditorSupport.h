@@ -54,6 +54,10 @@ namespace host
         the outline on each card's left edge in its own colour, and its fill inside. */
     void expectEveryCardDrawn (const juce::Image&);
 
+    /** The share of pixels, 0 to 1, whose colour differs between two images of the same size by more
+        than a tenth of the range in some channel; 1 when the sizes differ. */
+    float shareChanged (const juce::Image& before, const juce::Image& after);
+
     /** Every parameter's normalised value, in index order. */
     std::vector<float> parameterValues (juce::AudioPluginInstance&);
 
@@ -91,18 +95,24 @@ namespace host
     /** Top-level windows of this process that were not there before. */
     std::vector<unsigned long> windowsAddedSince (const std::vector<unsigned long>& before);
 
-    /** The window of this process, titled so, that the display's window manager manages (the
-        application's own window inside the manager's frame); 0 when there is none. */
-    unsigned long managedWindowTitled (const juce::String& title);
+    /** A viewable window of this process titled so, anywhere in the display's window tree (a
+        dialog inside another window among them); 0 when there is none. */
+    unsigned long windowTitled (const juce::String& title);
 
-    /** Where a top-level window of the display lies on the screen. */
+    /** Whether the window is the ancestor or lies inside it. */
+    bool windowIsInside (unsigned long window, unsigned long ancestor);
+
+    /** The window that has the X keyboard focus. */
+    unsigned long keyboardFocus();
+
+    /** Where a window of the display lies on the screen. */
     juce::Rectangle<int> screenBoundsOf (unsigned long window);
 
-    /** The window a top-level window names as its owner (a dialog's), 0 when it names none. */
-    unsigned long ownerOf (unsigned long window);
-
-    /** What a top-level window of the display shows. */
+    /** What a window of the display holds (where nothing covers it). */
     juce::Image grabTopLevel (unsigned long window);
+
+    /** What the screen shows in the area, whatever window shows it. */
+    juce::Image grabScreen (juce::Rectangle<int> area);
 
     /** A window manager has announced itself on the display. */
     bool windowManagerRuns();

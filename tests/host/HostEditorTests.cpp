@@ -263,19 +263,21 @@ TEST (HostEditor, ASaveDialogChosenInAnOpenMenuGoesWithTheEditorAndThePlugIn)
     input.key (XK_Up, {}, menu.front());
     input.key (XK_Up, {}, menu.front());
     input.key (XK_Return, {}, menu.front());
-    pumpMessages (300);
 
-    const auto dialog = windowsAddedSince (withEditor);
-    ASSERT_EQ (dialog.size(), 1u);
-    EXPECT_NE (dialog.front(), menu.front());
+    // The dialog opens inside the editor's own window, not as a window of its own beside it.
+    unsigned long dialog = 0;
+    ASSERT_TRUE (waitUntil ([&] { return (dialog = windowTitled ("Save preset")) != 0; }));
+    EXPECT_TRUE (waitUntil ([&] { return windowsAddedSince (withEditor).empty(); }));
+    EXPECT_TRUE (windowIsInside (dialog, (unsigned long) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle()));
 
-    const auto dialogImage = grabTopLevel (dialog.front());
+    const auto dialogImage = grabTopLevel (dialog);
     EXPECT_GT (dialogImage.getWidth(), 200);
     EXPECT_TRUE (savePng (dialogImage, "host-save-dialog.png"));
 
     // The host closes the editor with the dialog open, then releases the plug-in.
     closeWindow (*instance, window);
     EXPECT_TRUE (windowsAddedSince (windowsBefore).empty());
+    EXPECT_EQ (windowTitled ("Save preset"), 0u);
 
     instance.reset();
     pumpMessages (300);

@@ -1,11 +1,14 @@
 // The editor embedded as a Linux DAW embeds it: the plug-in's window inside the top-level window of
-// another application, which a window manager manages. On every click there the window manager gives
-// the keyboard to the host's window and the plug-in's window takes it back while handling the press;
-// clicks and keys go through the X server as a user's do. Registered to run under a window manager
-// of its own (scripts/with-window-manager); on a display without one the tests skip themselves. A
-// Linux window manager's behaviour: nothing here for Windows.
+// another application, which a window manager manages, set up as Ardour sets up a plug-in's window: a
+// utility window in the group of the host's windows, one of which is kept above the others. On every
+// click there the window manager gives the keyboard to the host's window and the plug-in's window
+// takes it back while handling the press; clicks and keys go through the X server as a user's do, and
+// what the user would see is read off the screen. Registered to run under a window manager of its own
+// (scripts/with-window-manager); on a display without one the tests skip themselves. A Linux window
+// manager's behaviour: nothing here for Windows.
 
 #include "host/HostEditorSupport.h"
+#include "host/HostWindowGroup.h"
 #include "host/XInput.h"
 #include "host/XKeyboardFocus.h"
 
@@ -33,7 +36,7 @@ namespace
         window of the plug-in (which takes every key) would keep. */
     struct ManagedHostWindow : juce::Component
     {
-        explicit ManagedHostWindow (std::unique_ptr<juce::AudioProcessorEditor> pluginEditor)
+        ManagedHostWindow (std::unique_ptr<juce::AudioProcessorEditor> pluginEditor, HostWindowGroup& group)
             : editor (std::move (pluginEditor))
         {
             addAndMakeVisible (*editor);
@@ -41,6 +44,7 @@ namespace
             addKeyListener (&recorder);
             setBounds (200, 150, editor->getWidth(), editor->getHeight());
             addToDesktop (juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowAppearsOnTaskbar);
+            group.join ((unsigned long) (juce::pointer_sized_uint) getPeer()->getNativeHandle());
             setVisible (true);
         }
 
@@ -54,6 +58,9 @@ namespace
 
         /** A point of the plug-in's window on the screen. */
         juce::Point<int> onScreen (int x, int y) const { return editor->localPointToGlobal (juce::Point<int> (x, y)); }
+
+        /** Where the plug-in's window lies on the screen. */
+        juce::Rectangle<int> editorOnScreen() const { return editor->getScreenBounds(); }
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
         KeyRecorder recorder;
@@ -71,9 +78,12 @@ namespace
             if (! XInput().isAvailable())
                 GTEST_SKIP() << "no X test extension";
 
+            group = std::make_unique<HostWindowGroup>();
+            ASSERT_TRUE (group->isManaged());
+
             instance = load();
             ASSERT_NE (instance, nullptr);
-            host = std::make_unique<ManagedHostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (instance->createEditorIfNeeded()));
+            host = std::make_unique<ManagedHostWindow> (std::unique_ptr<juce::AudioProcessorEditor> (instance->createEditorIfNeeded()), *group);
             ASSERT_TRUE (waitUntil ([this] { return host->isShowing(); }));
             pumpMessages (500);
         }
@@ -91,6 +101,65 @@ namespace
 
         float valueOf (const char* name) { return parameterNamed (*instance, name)->getValue(); }
 
+        enum class Click { quick, held };
+
+        /** Clicks the preset name, quickly (press and release together, as a trackpad's tap) or held a
+            moment, and waits for the preset menu's window; none when it did not open. */
+        std::vector<unsigned long> openPresetMenu (XInput& input, Click click)
+        {
+            const auto before = topLevelWindows();
+            underMenu = grabScreen (host->editorOnScreen());
+            const auto presetName = host->onScreen (540, 26);
+
+            if (click == Click::quick)
+            {
+                input.quickClick (presetName);
+            }
+            else
+            {
+                input.moveTo (presetName);
+                input.press();
+                pumpMessages (150);
+                input.release();
+            }
+
+            std::vector<unsigned long> menu;
+            waitUntil ([&] { return ! (menu = windowsAddedSince (before)).empty(); });
+            // A menu closed at once by what the click set off would be gone again by now.
+            pumpMessages (300);
+            return windowsAddedSince (before);
+        }
+
+        /** In the open preset menu: "Save As..." is the third item from its bottom (the delete item
+            below it is disabled for a factory preset), chosen with the keys. */
+        static void chooseSaveAs (XInput& input)
+        {
+            input.key (XK_Up);
+            input.key (XK_Up);
+            input.key (XK_Return);
+        }
+
+        /** The screen shows the menu window over the editor, not what was there before it opened. */
+        void expectSeen (unsigned long menu)
+        {
+            const auto editorArea = host->editorOnScreen();
+            const auto menuArea = screenBoundsOf (menu).getIntersection (editorArea);
+            ASSERT_FALSE (menuArea.isEmpty());
+            EXPECT_GT (shareChanged (underMenu.getClippedImage (menuArea - editorArea.getPosition()), grabScreen (menuArea)), 0.25f)
+                << "menu at " << menuArea.toString();
+        }
+
+        static void closeMenu (XInput& input)
+        {
+            const auto withMenu = topLevelWindows();
+            input.key (XK_Escape);
+            EXPECT_TRUE (waitUntil ([&] { return topLevelWindows().size() < withMenu.size(); }));
+        }
+
+        /** What the editor showed before the last menu opened. */
+        juce::Image underMenu;
+
+        std::unique_ptr<HostWindowGroup> group;
         std::unique_ptr<juce::AudioPluginInstance> instance;
         std::unique_ptr<ManagedHostWindow> host;
     };
@@ -225,43 +294,94 @@ TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToA
     EXPECT_TRUE (waitUntil ([&] { return parameterValues (*instance) != values; }, 2000));
 }
 
-TEST_F (HostKeyboard, TheSaveDialogOpensCentredOverTheEditor)
+TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeavesNothingBehind)
 {
     XInput input;
-    const auto withEditor = topLevelWindows();
+    const auto presetFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                .getChildFile ("Qorv Trelm/Vorlith/Presets/host dialog check.vorpreset");
+    presetFile.deleteFile();
+    const auto editorArea = host->editorOnScreen();
 
-    // The preset name button opens the preset menu; "Save As..." is the third item from its bottom
-    // (the delete item below it is disabled for a factory preset), reached with the arrow keys.
-    input.quickClick (host->onScreen (540, 26));
-    ASSERT_TRUE (waitUntil ([&] { return ! windowsAddedSince (withEditor).empty(); }));
-    pumpMessages (300);
-    input.key (XK_Up);
-    input.key (XK_Up);
-    input.key (XK_Return);
+    // Twice, as a user saves: closed with Escape, then a name typed and Return.
+    for (const bool saving : { false, true })
+    {
+        SCOPED_TRACE (saving ? "typed name and Return" : "Escape");
+        const auto editorBefore = grabScreen (editorArea);
 
-    unsigned long dialog = 0;
-    ASSERT_TRUE (waitUntil ([&] { return (dialog = managedWindowTitled ("Save preset")) != 0; }, 5000));
-    // The window manager places a window once it maps it; then it stays put.
+        ASSERT_FALSE (openPresetMenu (input, Click::held).empty());
+        chooseSaveAs (input);
+
+        unsigned long dialog = 0;
+        ASSERT_TRUE (waitUntil ([&] { return (dialog = windowTitled ("Save preset")) != 0; }, 5000));
+        // The window manager restacks the host's windows as the keyboard moves; let it finish.
+        pumpMessages (800);
+
+        // The screen shows the dialog where it lies, centred over the editor, and the keys go to it.
+        const auto dialogArea = screenBoundsOf (dialog);
+        ASSERT_FALSE (dialogArea.isEmpty());
+        const auto seen = grabScreen (dialogArea);
+        EXPECT_TRUE (savePng (seen, "host-save-dialog-on-screen.png"));
+        EXPECT_GT (shareChanged (editorBefore.getClippedImage (dialogArea - editorArea.getPosition()), seen), 0.25f)
+            << "the screen shows what was there before the dialog opened, at " << dialogArea.toString();
+        EXPECT_LE (std::abs (dialogArea.getCentreX() - editorArea.getCentreX()), 3)
+            << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
+        EXPECT_LE (std::abs (dialogArea.getCentreY() - editorArea.getCentreY()), 3)
+            << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
+        EXPECT_TRUE (windowIsInside (keyboardFocus(), dialog));
+
+        if (saving)
+        {
+            type (input, "host dialog check");
+            input.key (XK_Return);
+            EXPECT_TRUE (waitUntil ([&] { return presetFile.existsAsFile(); }));
+        }
+        else
+        {
+            input.key (XK_Escape);
+        }
+
+        EXPECT_TRUE (waitUntil ([] { return windowTitled ("Save preset") == 0; }));
+
+        // Closed, the dialog leaves the editor drawn as it was, with no input to wake it.
+        pumpMessages (500);
+        const auto after = grabScreen (editorArea);
+        EXPECT_TRUE (savePng (after, "host-after-save-dialog.png"));
+        EXPECT_LT (shareChanged (editorBefore, after), 0.05f) << "the dialog's area still shows it";
+    }
+
+    presetFile.deleteFile();
+}
+
+TEST_F (HostKeyboard, AQuickClickOpensTheMenuWhenTheHostWindowComesForwardAndAfterTheSaveDialog)
+{
+    XInput input;
+
+    // A click in the host's main window takes the keyboard there; the next quick click in the plug-in
+    // brings the host window forward again, and the window manager restacks it as the menu opens.
+    input.quickClick (group->mainWindowPoint());
     pumpMessages (500);
+    {
+        SCOPED_TRACE ("after a click in the host's main window");
+        const auto menu = openPresetMenu (input, Click::quick);
+        ASSERT_FALSE (menu.empty());
+        expectSeen (menu.front());
+        closeMenu (input);
+    }
 
-    // The dialog's own window inside whatever frame the window manager gives it, against the part of
-    // the host's window that the plug-in's editor fills.
-    const auto hostWindow = (unsigned long) (juce::pointer_sized_uint) host->getPeer()->getNativeHandle();
-    const auto editorArea = host->editor->getBounds() + screenBoundsOf (hostWindow).getPosition();
-    const auto dialogArea = screenBoundsOf (dialog);
-    ASSERT_FALSE (dialogArea.isEmpty());
-
-    EXPECT_LE (std::abs (dialogArea.getCentreX() - editorArea.getCentreX()), 3)
-        << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
-    EXPECT_LE (std::abs (dialogArea.getCentreY() - editorArea.getCentreY()), 3)
-        << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
-
-    // It belongs to the host's window: a window manager that placed it itself would put it over
-    // that window, and keeps it above it.
-    EXPECT_EQ (ownerOf (dialog), hostWindow);
-
-    // Escape reaches the dialog that holds the keyboard, and closes it without saving.
+    // The first quick click after the save dialog closed.
+    ASSERT_FALSE (openPresetMenu (input, Click::held).empty());
+    chooseSaveAs (input);
+    ASSERT_TRUE (waitUntil ([] { return windowTitled ("Save preset") != 0; }, 5000));
+    pumpMessages (500);
     input.key (XK_Escape);
-    EXPECT_TRUE (waitUntil ([] { return managedWindowTitled ("Save preset") == 0; }));
+    ASSERT_TRUE (waitUntil ([] { return windowTitled ("Save preset") == 0; }));
+    pumpMessages (500);
+    {
+        SCOPED_TRACE ("after the save dialog");
+        const auto menu = openPresetMenu (input, Click::quick);
+        ASSERT_FALSE (menu.empty());
+        expectSeen (menu.front());
+        closeMenu (input);
+    }
 }
 #endif
