@@ -356,19 +356,23 @@ TEST_F (HostKeyboard, AQuickClickOpensTheMenuWhenTheHostWindowComesForwardAndAft
 {
     XInput input;
 
+    const auto quickClickOpensTheMenu = [&]
+    {
+        const auto menu = openPresetMenu (input, Click::quick);
+        ASSERT_FALSE (menu.empty());
+        expectSeen (menu.front());
+        closeMenu (input);
+    };
+
     // A click in the host's main window takes the keyboard there; the next quick click in the plug-in
     // brings the host window forward again, and the window manager restacks it as the menu opens.
     input.quickClick (group->mainWindowPoint());
     pumpMessages (500);
     {
         SCOPED_TRACE ("after a click in the host's main window");
-        const auto menu = openPresetMenu (input, Click::quick);
-        ASSERT_FALSE (menu.empty());
-        expectSeen (menu.front());
-        closeMenu (input);
+        quickClickOpensTheMenu();
     }
 
-    // The first quick click after the save dialog closed.
     ASSERT_FALSE (openPresetMenu (input, Click::held).empty());
     chooseSaveAs (input);
     ASSERT_TRUE (waitUntil ([] { return windowTitled ("Save preset") != 0; }, 5000));
@@ -377,11 +381,8 @@ TEST_F (HostKeyboard, AQuickClickOpensTheMenuWhenTheHostWindowComesForwardAndAft
     ASSERT_TRUE (waitUntil ([] { return windowTitled ("Save preset") == 0; }));
     pumpMessages (500);
     {
-        SCOPED_TRACE ("after the save dialog");
-        const auto menu = openPresetMenu (input, Click::quick);
-        ASSERT_FALSE (menu.empty());
-        expectSeen (menu.front());
-        closeMenu (input);
+        SCOPED_TRACE ("after the save dialog closed");
+        quickClickOpensTheMenu();
     }
 }
 #endif
