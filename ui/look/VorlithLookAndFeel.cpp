@@ -154,11 +154,6 @@ juce::Rectangle<int> VorlithLookAndFeel::getTooltipBounds (const juce::String& t
     return juce::Rectangle<int> (x, y, w, h).constrainedWithin (parentArea);
 }
 
-int VorlithLookAndFeel::getAlertBoxWindowFlags()
-{
-    return juce::LookAndFeel_V4::getAlertBoxWindowFlags() & ~juce::ComponentPeer::windowHasDropShadow;
-}
-
 void VorlithLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
 {
     g.fillAll (palette::background);

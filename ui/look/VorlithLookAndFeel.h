@@ -28,10 +28,6 @@ namespace vl::ui
                                                juce::Rectangle<int> parentArea) override;
         void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
-        /** No drop shadow: the editor's dialogs open inside its own window, where the framework's
-            shadow, a set of windows of their own, would be placed as if the dialog were on the screen. */
-        int getAlertBoxWindowFlags() override;
-
         /** The laid-out text of a tooltip, at most 300 pixels wide. */
         static juce::TextLayout layoutTooltipText (const juce::String& text);
     };
