@@ -551,15 +551,14 @@ void VorlithContent::showSavePresetDialog()
         return;
     }
 
-    savePresetDialog = std::make_unique<juce::AlertWindow> ("Save preset", "Save the current settings as a user preset.",
-                                                            juce::MessageBoxIconType::NoIcon, this);
+    savePresetDialog = std::make_unique<InEditorAlertWindow> ("Save preset", "Save the current settings as a user preset.", this);
     savePresetDialog->addTextEditor ("name", processorRef.presetManager->getCurrentPresetName(), "Name:", false);
     // The dialog's buttons come first in its focus order: the name field joins them, and being
     // above them it gets the keys when the dialog opens, its text selected.
     savePresetDialog->getTextEditor ("name")->setExplicitFocusOrder (1);
     savePresetDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     savePresetDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-    placeInEditorWindow (*savePresetDialog);
+    savePresetDialog->moveIntoWindowOf (*this);
 
     savePresetDialog->enterModalState (true,
                                        juce::ModalCallbackFunction::create ([safeThis = SafePointer<VorlithContent> (this)] (int result)
@@ -568,26 +567,6 @@ void VorlithContent::showSavePresetDialog()
                                                safeThis->savePresetDialogFinished (result);
                                        }),
                                        false);
-}
-
-void VorlithContent::placeInEditorWindow (juce::TopLevelWindow& dialog)
-{
-    // The dialog opens as a window inside the editor's own window, centred on it. A window of its
-    // own would be stacked by the window manager, which may keep the host's editor window above it
-    // (openbox does, for a host's utility window in a group with a window kept above the rest):
-    // the dialog would hold the keys out of sight. Without a window (an editor not on screen) it
-    // stays where the framework put it.
-    auto* windowPeer = getPeer();
-    auto* dialogPeer = dialog.getPeer();
-    if (windowPeer == nullptr || dialogPeer == nullptr)
-        return;
-
-    // The framework made the dialog's window with the flags it wants (a top-level window must keep them).
-    const int styleFlags = dialogPeer->getStyleFlags();
-    const auto windowArea = windowPeer->getComponent().getLocalBounds();
-    dialog.removeFromDesktop();
-    dialog.addToDesktop (styleFlags, windowPeer->getNativeHandle());
-    dialog.setBounds (windowArea.withSizeKeepingCentre (dialog.getWidth(), dialog.getHeight()));
 }
 
 void VorlithContent::savePresetDialogFinished (int result)

@@ -3,6 +3,7 @@
 #include "core/VorlithAudioProcessor.h"
 #include "editor/ButtonClasses.h"
 #include "editor/CrossoverTags.h"
+#include "editor/InEditorAlertWindow.h"
 #include "ui/cards/BandCard.h"
 #include "ui/cards/FilterCard.h"
 #include "ui/cards/MasterCard.h"
@@ -131,9 +132,6 @@ private:
 
     void addPresetLockRow (juce::PopupMenu& menu, int group);
 
-    /** Moves a dialog window into the editor's own window, centred on it. */
-    void placeInEditorWindow (juce::TopLevelWindow& dialog);
-
     /** Whether the lock of a group (0 to 7) is set. */
     bool isPresetLocked (int group) const { return ((processorRef.presetLocks.load() >> group) & 1) != 0; }
 
@@ -180,7 +178,7 @@ private:
     int backdropScale = 0;
 
     /** The open save dialog: owned here, so it never outlives the editor. */
-    std::unique_ptr<juce::AlertWindow> savePresetDialog;
+    std::unique_ptr<InEditorAlertWindow> savePresetDialog;
     /** The open preset menu or preset-lock menu, closed with the content. */
     vl::ui::AsyncMenu topBarMenu;
 
