@@ -9,11 +9,10 @@ namespace
 {
     struct AboutPanel : EditorFixture
     {
-        /** Lets the message loop run until the editor's panel is gone, or a while. */
+        /** Lets the message loop run until the editor's panel is gone, or a generous while. */
         static void pumpUntilClosed (VorlithAudioProcessorEditor& editor)
         {
-            for (int i = 0; i < 50 && editor.getAboutPanel() != nullptr; ++i)
-                pumpMessages (10);
+            testing_support::pumpUntil ([&editor] { return editor.getAboutPanel() == nullptr; });
         }
     };
 

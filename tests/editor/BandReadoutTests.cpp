@@ -161,7 +161,7 @@ TEST_F (BandReadoutTest, ATypedValueGoesToTheControlTheEditorWasOpenedFor)
         {
             driver.pause();
             driver.click (driver.pointIn (elsewhere, { 20, 20 }));
-            pumpMessages (30);
+            pumpUntil ([&] { return ! readout.isEditing(); });    // the focus loss is a posted message
         }
 
         EXPECT_FALSE (readout.isEditing());

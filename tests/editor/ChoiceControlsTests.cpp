@@ -10,6 +10,8 @@ using testing_support::ControlBench;
 using testing_support::ParameterRecorder;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
+using testing_support::pumpUntilStill;
 
 namespace
 {
@@ -370,9 +372,13 @@ TEST_F (ChoiceControls, TheButtonActsOnAChoiceMadeInAnOpenMenu)
     PeerDriver driver (bench);
     auto& desktop = juce::Desktop::getInstance();
 
-    // The menu window exists as soon as the press has opened it. Nothing runs the message loop until
-    // the keys have picked the first item: the menu also closes itself when the test process is not the
-    // foreground one, which an X server without a window manager decides as it likes.
+    // A menu sees the press that opened it too, and closes itself there when no window of the process
+    // has had the keyboard and the menu took more than a few milliseconds to open: the bench's window
+    // has it, as after a real press.
+    driver.activate();
+    ASSERT_TRUE (juce::Process::isForegroundProcess());
+
+    // The menu window exists as soon as the press has opened it.
     const auto open = [&]() -> juce::Component*
     {
         const int windowsBefore = desktop.getNumComponents();
@@ -381,10 +387,16 @@ TEST_F (ChoiceControls, TheButtonActsOnAChoiceMadeInAnOpenMenu)
         return desktop.getNumComponents() == windowsBefore + 1 ? desktop.getComponent (windowsBefore) : nullptr;
     };
 
+    // The menu answers from the message loop, in the same message that deletes its window.
+    const auto answered = [] (const juce::Component::SafePointer<juce::Component>& window)
+    {
+        return pumpUntil ([&window] { return window == nullptr; });
+    };
+
     const auto openAndChooseFirst = [&] (std::function<void()> beforeChoosing)
     {
         const auto releasePoint = driver.pointIn (menu, { 30.0f, 11.0f });
-        auto* window = open();
+        juce::Component::SafePointer<juce::Component> window (open());
         if (window == nullptr)
             return false;
 
@@ -392,8 +404,7 @@ TEST_F (ChoiceControls, TheButtonActsOnAChoiceMadeInAnOpenMenu)
         window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         window->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         driver.release (releasePoint);
-        pumpMessages (100);
-        return true;
+        return answered (window);
     };
 
     automate ("Filter Order", 8.0f);
@@ -408,10 +419,11 @@ TEST_F (ChoiceControls, TheButtonActsOnAChoiceMadeInAnOpenMenu)
     // The menu dismissed without a choice changes nothing.
     {
         ParameterRecorder recorder (parameter ("Filter Order"));
-        EXPECT_NE (open(), nullptr);
+        juce::Component::SafePointer<juce::Component> window (open());
+        EXPECT_NE (window, nullptr);
         juce::PopupMenu::dismissAllActiveMenus();
         driver.release (driver.pointIn (menu, { 30.0f, 11.0f }));
-        pumpMessages (100);
+        EXPECT_TRUE (answered (window));
         EXPECT_TRUE (recorder.events.empty());
         EXPECT_FLOAT_EQ (plain ("Filter Order"), 2.0f);
     }
@@ -442,17 +454,28 @@ TEST_F (ChoiceControls, RefreshRepaintsOnlyForANewTextButAlwaysRewritesTheDescri
     EXPECT_EQ (menu.getDescription(), "Crossover filter type: Butterworth");
 
     PeerDriver driver (bench);
-    const auto paintsAfter = [&] (std::function<void()> change)
+    PeerDriver::deliverWindowSystemEvents();
+    ASSERT_TRUE (pumpUntil ([&] { return menu.paints > 0; }));  // shown
+
+    // Counting starts once the paints asked for earlier have landed.
+    const auto paintsDuring = [&] (std::function<void()> change)
     {
-        pumpMessages (150);
+        EXPECT_TRUE (pumpUntilStill ([&] { return menu.paints; }, 150));
         menu.paints = 0;
         change();
         pumpMessages (150);
         return menu.paints;
     };
 
+    // A change's paint comes from the message loop, on a loaded machine after the while.
+    const auto paintsAfter = [&] (std::function<void()> change)
+    {
+        paintsDuring (change);
+        return pumpUntil ([&] { return menu.paints > 0; });
+    };
+
     // Same text: no repaint, but the description follows the title.
-    EXPECT_EQ (paintsAfter ([&]
+    EXPECT_EQ (paintsDuring ([&]
     {
         menu.setTitle ("Family");
         automate ("Filter Type", 3.0f);
@@ -461,11 +484,11 @@ TEST_F (ChoiceControls, RefreshRepaintsOnlyForANewTextButAlwaysRewritesTheDescri
     EXPECT_EQ (menu.getDescription(), "Family: Butterworth");
 
     // A new text from another parameter's change: the owner's refresh shows it.
-    EXPECT_GT (paintsAfter ([&]
+    EXPECT_TRUE (paintsAfter ([&]
     {
         shown = "Linkwitz-Riley";
         menu.refresh();
-    }), 0);
+    }));
     EXPECT_EQ (menu.getButtonText(), "Linkwitz-Riley");
     EXPECT_EQ (menu.getDescription(), "Family: Linkwitz-Riley");
 }

@@ -22,6 +22,12 @@ namespace
             loadBasic();
             editor = openEditor();
             driver = std::make_unique<PeerDriver> (*editor);
+
+            // The window holds the system's keyboard focus from the start, as after a real click:
+            // its first activation would otherwise arrive in the middle of a test and take the keys.
+            driver->activate();
+            pumpUntil ([this] { return editor->getPeer()->isFocused(); });
+            PeerDriver::deliverWindowSystemEvents();
         }
 
         ~CrossoverTagsTest() override

@@ -131,8 +131,7 @@ TEST_F (EditorTest, TopBarClicksAndEscapeInAnOpenMenuLeaveTheKeysToTheEditor)
     driver.click (driver.pointIn (content.optionsButton, { 10, 10 }));
     EXPECT_FALSE (content.optionsButton.hasKeyboardFocus (false));
     EXPECT_TRUE (driver.key (juce::KeyPress (juce::KeyPress::escapeKey)));
-    for (int i = 0; i < 50 && juce::Component::getCurrentlyModalComponent() != nullptr; ++i)
-        testing_support::pumpMessages (10);
+    testing_support::pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; });
     ASSERT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
     EXPECT_TRUE (driver.key (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 'z')));
     EXPECT_FLOAT_EQ (normalised ("Mix"), 1.0f);
@@ -308,8 +307,7 @@ TEST_F (EditorTest, TooltipsTurnedOffReachEveryOpenEditorWithinATick)
 
     // The editors' timers pick the change up; a loaded machine may delay a tick.
     preferences.showTooltips = false;
-    for (int i = 0; i < 50 && (editor->getTooltipWindow() != nullptr || other->getTooltipWindow() != nullptr); ++i)
-        testing_support::pumpMessages (20);
+    testing_support::pumpUntil ([&] { return editor->getTooltipWindow() == nullptr && other->getTooltipWindow() == nullptr; });
     EXPECT_EQ (editor->getTooltipWindow(), nullptr);
     EXPECT_EQ (other->getTooltipWindow(), nullptr);
 

@@ -82,8 +82,7 @@ namespace
         /** The arguments the stub was started with, once it has run. */
         juce::StringArray arguments (int timeoutMs = 5000) const
         {
-            for (int waited = 0; ! record.existsAsFile() && waited < timeoutMs; waited += 10)
-                testing_support::pumpMessages (10);
+            testing_support::pumpUntil ([this] { return record.existsAsFile(); }, timeoutMs);
 
             juce::MemoryBlock data;
             juce::StringArray result;

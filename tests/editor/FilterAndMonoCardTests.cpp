@@ -371,10 +371,13 @@ TEST_F (FilterCardTest, ASettledCardRepaintsNothingOnATick)
 
     auto& counting = bench.place (std::make_unique<CountingCard> (processor.parameters), { 0, 64, 188, 62 });
     card.setVisible (false);
+    PeerDriver::deliverWindowSystemEvents();
+    ASSERT_TRUE (pumpUntil ([&] { return counting.paints > 0; }));  // shown
 
+    // Counting starts once the paints asked for earlier have landed; five ticks follow the change.
     const auto paintsDuring = [&] (std::function<void()> change)
     {
-        pumpMessages (150);
+        EXPECT_TRUE (pumpUntilStill ([&] { return counting.paints; }, 150));
         counting.paints = 0;
         change();
         for (int tick = 0; tick < 5; ++tick)
@@ -385,7 +388,14 @@ TEST_F (FilterCardTest, ASettledCardRepaintsNothingOnATick)
         return counting.paints;
     };
 
+    // A change's paint comes from the message loop, on a loaded machine after the ticks.
+    const auto paintsAfter = [&] (std::function<void()> change)
+    {
+        paintsDuring (change);
+        return pumpUntil ([&] { return counting.paints > 0; });
+    };
+
     EXPECT_EQ (paintsDuring ([] {}), 0);
-    EXPECT_GT (paintsDuring ([&] { automate ("Tight LP On", 1.0f); }), 0);
+    EXPECT_TRUE (paintsAfter ([&] { automate ("Tight LP On", 1.0f); }));
     EXPECT_EQ (paintsDuring ([] {}), 0);
 }

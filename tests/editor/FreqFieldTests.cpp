@@ -217,7 +217,7 @@ TEST_F (FreqFieldTest, EscapeKeepsTheValueAndClickingElsewhereCommits)
     typeText (driver, "2k");
     driver.pause();
     driver.click (driver.pointIn (elsewhere, { 30, 15 }));
-    pumpMessages (30);
+    pumpUntil ([&] { return ! field.isEditing(); });    // the focus loss is a posted message
     EXPECT_FALSE (field.isEditing());
     EXPECT_NEAR (plain (split3), 2000.0f, 0.05f);
     EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin", "value", "end" }));

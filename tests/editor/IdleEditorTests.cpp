@@ -24,20 +24,24 @@ TEST_F (IdleEditor, SettledAndSilentRepaintsNothingPerRefreshTick)
     ASSERT_NE (editor, nullptr);
     auto& content = *editor->getContent();
 
+    // The pointer well away from where the window opens, so nothing is hovered: the system's pointer
+    // too, which the display and the framework's synthetic moves read. Moved before the window is
+    // shown: a window shown under the pointer is told so by the X server as much as a second later,
+    // and the control there turns hovered (the screen's middle, where a new display starts the
+    // pointer, is the master card's Mix knob).
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (2, 2));
+
     {
         testing_support::PeerDriver driver (*editor);
-
-        // The pointer well away from the window, so nothing is hovered: the system's pointer too,
-        // which the display and the framework's synthetic moves read.
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            juce::Desktop::setMousePosition (display->totalArea.getBottomRight() - juce::Point<int> (2, 2));
-
         driver.move ({ -50.0f, -50.0f });
 
-        // The editor's own timer and vertical blanks run the refresh and the fades until all settle.
-        testing_support::pumpMessages (900);
-
+        // The editor's own timer and vertical blanks run the refresh and the fades until all settle:
+        // until no repaint has been asked for during half a second, which one on every tick never allows.
         RepaintRecorder recorder (content);
+        EXPECT_TRUE (testing_support::pumpUntilStill ([&] { return recorder.requests; }, 500, 10000))
+            << "still repainting, area " << recorder.area.toString();
+        recorder.clear();
 
         // Ticks driven by hand and by the editor's own timer alike.
         for (int tick = 0; tick < 10; ++tick)

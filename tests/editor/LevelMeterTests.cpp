@@ -10,6 +10,8 @@
 using testing_support::ControlBench;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
+using testing_support::pumpUntilStill;
 using vl::ui::LevelMeter;
 
 namespace
@@ -168,11 +170,12 @@ TEST (LevelMeter, ASilentSettledMeterDoesNotRepaint)
     juce::uint32 now = 1000000;
     meter.clock = [&now] { return now; };
     PeerDriver driver (bench);
-    pumpMessages (150);
+    PeerDriver::deliverWindowSystemEvents();
+    ASSERT_TRUE (pumpUntil ([&] { return meter.paints > 0; }));  // shown
 
     const auto ticks = [&] (int count, float peak)
     {
-        pumpMessages (60);    // earlier repaints land first
+        EXPECT_TRUE (pumpUntilStill ([&] { return meter.paints; }, 60));    // earlier repaints land first
         meter.paints = 0;
         for (int i = 0; i < count; ++i)
         {
@@ -183,10 +186,17 @@ TEST (LevelMeter, ASilentSettledMeterDoesNotRepaint)
         return meter.paints;
     };
 
+    // A moving meter's paint comes from the message loop, on a loaded machine after the ticks.
+    const auto paintsAfterTicks = [&] (int count, float peak)
+    {
+        ticks (count, peak);
+        return pumpUntil ([&] { return meter.paints > 0; });
+    };
+
     EXPECT_EQ (ticks (5, 0.0f), 0);
-    EXPECT_GT (ticks (1, 1.0f), 0);
-    EXPECT_EQ (ticks (3, 1.0f), 0);       // a steady level is settled too
-    EXPECT_GT (ticks (5, 0.0f), 0);       // falling
+    EXPECT_TRUE (paintsAfterTicks (1, 1.0f));
+    EXPECT_EQ (ticks (3, 1.0f), 0);               // a steady level is settled too
+    EXPECT_TRUE (paintsAfterTicks (5, 0.0f));     // falling
     for (int i = 0; i < 6; ++i)    // half a second per update at most
     {
         now += 500;

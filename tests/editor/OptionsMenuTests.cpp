@@ -8,6 +8,7 @@ using testing_support::EditorFixture;
 using testing_support::ParameterRecorder;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
 
 namespace
 {
@@ -131,8 +132,7 @@ namespace
             juce::MidiBuffer midi;
             processor.processBlock (buffer, midi);
 
-            for (int i = 0; i < 100 && processor.getLatencySamples() != processor.getTotalLatencySamples(); ++i)
-                pumpMessages (10);
+            pumpUntil ([this] { return processor.getLatencySamples() == processor.getTotalLatencySamples(); });
         }
     };
 
@@ -329,8 +329,7 @@ TEST_F (OptionsMenu, LevelRangeIsSavedWithoutMarkingTheProjectAndSharedOnRequest
 
     editor->handleOptionsMenuResult (5200);
     EXPECT_EQ (processor.levelViewPreferences->levelViewDb.load(), 24);
-    for (int i = 0; i < 50 && other.levelViewDb.load() != 24; ++i)
-        pumpMessages (10);
+    EXPECT_TRUE (pumpUntil ([&] { return other.levelViewDb.load() == 24; }));
     EXPECT_EQ (other.levelViewDb.load(), 24);
     EXPECT_FALSE (MenuView (editor->buildOptionsMenu()).item (5200).enabled);
 
@@ -466,8 +465,7 @@ TEST_F (OptionsMenu, OptionsButtonOpensTheMenuAndTheChoiceArrivesAsynchronously)
     driver.key (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_TRUE (preferences.showTooltips.load());
 
-    for (int i = 0; i < 100 && preferences.showTooltips.load(); ++i)
-        pumpMessages (10);
+    pumpUntil ([&] { return ! preferences.showTooltips.load(); });
     EXPECT_FALSE (preferences.showTooltips.load());
     EXPECT_EQ (editor->getTooltipWindow(), nullptr);
     EXPECT_EQ (findMenuWindow (*editor), nullptr);
@@ -480,8 +478,7 @@ TEST_F (OptionsMenu, OptionsButtonOpensTheMenuAndTheChoiceArrivesAsynchronously)
     driver.key (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (editor->getAboutPanel(), nullptr);
 
-    for (int i = 0; i < 100 && editor->getAboutPanel() == nullptr; ++i)
-        pumpMessages (10);
+    pumpUntil ([&] { return editor->getAboutPanel() != nullptr; });
     EXPECT_NE (editor->getAboutPanel(), nullptr);
     EXPECT_EQ (findMenuWindow (*editor), nullptr);
     closeEditor (editor);
@@ -492,11 +489,16 @@ TEST_F (OptionsMenu, AChoiceMadeInAnOpenMenuDoesNothingOnceTheEditorClosed)
     auto& preferences = *processor.levelViewPreferences;
     ASSERT_TRUE (preferences.showTooltips.load());
 
+    // The editor has the keys, as after a real click in it: a menu sees the click that opened it too,
+    // and closes itself there when no window of the process has had the keyboard.
     auto editor = openEditor();
+    juce::Component::SafePointer<juce::Component> menu;
     {
         PeerDriver driver (*editor);
+        editor->grabKeyboardFocus();
         driver.click (driver.pointIn (editor->getContent()->optionsButton, { 20, 16 }));
-        ASSERT_NE (findMenuWindow (*editor), nullptr);
+        menu = findMenuWindow (*editor);
+        ASSERT_NE (menu, nullptr);
 
         // "Show tooltips": above "About Vorlith", past the separator.
         driver.key (juce::KeyPress (juce::KeyPress::upKey));
@@ -504,7 +506,9 @@ TEST_F (OptionsMenu, AChoiceMadeInAnOpenMenuDoesNothingOnceTheEditorClosed)
         driver.key (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
+    // The choice arrives in the message that deletes the menu window.
     closeEditor (editor);
+    EXPECT_TRUE (pumpUntil ([&] { return menu == nullptr; }));
     pumpMessages (200);
     EXPECT_TRUE (preferences.showTooltips.load());
 
@@ -512,10 +516,12 @@ TEST_F (OptionsMenu, AChoiceMadeInAnOpenMenuDoesNothingOnceTheEditorClosed)
     editor = openEditor();
     {
         PeerDriver driver (*editor);
+        editor->grabKeyboardFocus();
         driver.click (driver.pointIn (editor->getContent()->optionsButton, { 20, 16 }));
-        ASSERT_NE (findMenuWindow (*editor), nullptr);
+        menu = findMenuWindow (*editor);
+        ASSERT_NE (menu, nullptr);
     }
     closeEditor (editor);
-    pumpMessages (200);
+    EXPECT_TRUE (pumpUntil ([&] { return menu == nullptr; }));
     EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), nullptr);
 }

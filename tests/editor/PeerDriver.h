@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <vector>
 
 namespace juce
@@ -16,13 +17,73 @@ namespace juce
 
 namespace testing_support
 {
-    /** Runs the message loop for a while. */
+    /** Milliseconds since the given counter reading; wraps as the counter does. */
+    inline int millisecondsSince (juce::uint32 start)
+    {
+        return (int) (juce::Time::getMillisecondCounter() - start);
+    }
+
+    /** Runs the message loop for a while, and at least until what was already waiting has been
+        delivered: on a loaded machine the test thread may get to run only after the while is over.
+        For checks that something does not happen; wait for what should happen with pumpUntil. */
     inline void pumpMessages (int milliseconds)
     {
-        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-        while (juce::Time::getMillisecondCounter() < end)
+        const auto start = juce::Time::getMillisecondCounter();
+
+        while (juce::dispatchNextMessageOnSystemQueue (true) && millisecondsSince (start) < 5000)
+        {
+        }
+
+        while (millisecondsSince (start) < milliseconds)
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
+    }
+
+    /** Runs the message loop until the condition holds, then delivers what is already waiting (what
+        the same messages posted on), for at most the timeout; false when the condition never held.
+        For what arrives from the message loop (a menu's choice, a posted message, a timer's effect,
+        a paint), which a loaded machine delivers late: the default is generous. */
+    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 5000)
+    {
+        const auto start = juce::Time::getMillisecondCounter();
+
+        if (condition())
+            return true;
+
+        for (;;)
+        {
+            if (! juce::dispatchNextMessageOnSystemQueue (true))
+                juce::Thread::sleep (1);
+
+            if (condition())
+            {
+                pumpMessages (0);
+                return true;
+            }
+
+            if (millisecondsSince (start) >= timeoutMilliseconds)
+                return false;
+        }
+    }
+
+    /** Runs the message loop until a count has stood still for the given spell, for at most the
+        timeout; false when it kept moving. Lets the paints or repaints asked for earlier land before
+        new ones are counted. */
+    inline bool pumpUntilStill (const std::function<int()>& count, int stillMilliseconds, int timeoutMilliseconds = 5000)
+    {
+        int last = count();
+        auto stillSince = juce::Time::getMillisecondCounter();
+
+        return pumpUntil ([&]
+        {
+            if (const int now = count(); now != last)
+            {
+                last = now;
+                stillSince = juce::Time::getMillisecondCounter();
+            }
+
+            return millisecondsSince (stillSince) >= stillMilliseconds;
+        }, timeoutMilliseconds);
     }
 
     class PeerDriver
@@ -96,6 +157,17 @@ namespace testing_support
 
         /** Lets the clock run past the double-click interval. */
         void pause() { time += 1000; }
+
+        /** Gives the window the system's keyboard focus, as a real press on it does before the press
+            reaches the components (events sent here skip that step). Until a window of the process
+            has had it, the process is not the foreground one, and an open popup menu closes itself. */
+        void activate() { peer().grabFocus(); }
+
+        /** Waits until the X server has handled what the process asked of it (the window shown, say)
+            and hands the events it sent back, such as the window's exposure, to the framework now
+            rather than whenever the server next writes. A window's first paints are then all asked
+            for before a test starts counting them. */
+        static void deliverWindowSystemEvents();
 
     private:
         void send (juce::Point<float> p, juce::ModifierKeys mods)

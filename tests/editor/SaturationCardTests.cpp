@@ -234,10 +234,13 @@ TEST_F (SaturationCardTest, ASettledCardRepaintsNothingOnATick)
     automate (typeId, 2.0f);
     edit ("Soft Compensation", 1.0f);
     card.refresh();
+    PeerDriver::deliverWindowSystemEvents();
+    ASSERT_TRUE (pumpUntil ([&] { return card.paints > 0; }));  // shown
 
+    // Counting starts once the paints asked for earlier have landed; five ticks follow the change.
     const auto paintsDuring = [&] (std::function<void()> change)
     {
-        pumpMessages (150);
+        EXPECT_TRUE (pumpUntilStill ([&] { return card.paints; }, 150));
         card.paints = 0;
         change();
         for (int tick = 0; tick < 5; ++tick)
@@ -248,10 +251,17 @@ TEST_F (SaturationCardTest, ASettledCardRepaintsNothingOnATick)
         return card.paints;
     };
 
+    // A change's paint comes from the message loop, on a loaded machine after the ticks.
+    const auto paintsAfter = [&] (std::function<void()> change)
+    {
+        paintsDuring (change);
+        return pumpUntil ([&] { return card.paints > 0; });
+    };
+
     EXPECT_EQ (paintsDuring ([] {}), 0);
-    EXPECT_GT (paintsDuring ([&] { automate (shapeId, 4.0f); }), 0);  // curve and readout
+    EXPECT_TRUE (paintsAfter ([&] { automate (shapeId, 4.0f); }));  // curve and readout
     EXPECT_EQ (paintsDuring ([] {}), 0);
-    EXPECT_GT (paintsDuring ([&] { automate (typeId, 5.0f); }), 0);   // controls and name
+    EXPECT_TRUE (paintsAfter ([&] { automate (typeId, 5.0f); }));   // controls and name
     EXPECT_EQ (paintsDuring ([] {}), 0);
 }
 

@@ -170,7 +170,7 @@ TEST_F (SideCardsInEditor, TheMonoCardInUseMarksTheDisplayOnTheNextTick)
     EXPECT_TRUE (display.monoHighlight);
 
     driver.key (juce::KeyPress (juce::KeyPress::escapeKey));
-    pumpMessages (30);
+    pumpUntil ([&] { return ! content.monoCard.sourceField.isEditing(); });    // Escape is a posted message
     content.refresh();
     EXPECT_FALSE (display.monoHighlight);
     closeEditor (editor);

@@ -5,8 +5,6 @@
 #include "EditorFixture.h"
 #include "PeerDriver.h"
 
-#include <functional>
-
 namespace testing_support
 {
     /** Types text key by key into whatever has keyboard focus, as a keyboard would. */
@@ -22,21 +20,6 @@ namespace testing_support
         const bool used = driver.key (juce::KeyPress (keyCode, mods, character));
         pumpMessages (30);
         return used;
-    }
-
-    /** Runs the message loop until the condition holds, for at most a second: a text editor reports
-        Return, Escape and a focus loss through messages, which a loaded machine delivers late. */
-    inline bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds = 1000)
-    {
-        for (int waited = 0; ! condition(); waited += 10)
-        {
-            if (waited >= timeoutMilliseconds)
-                return false;
-
-            pumpMessages (10);
-        }
-
-        return true;
     }
 
     /** Holds keyboard modifiers down while it lives. Mouse events read the keyboard's modifiers

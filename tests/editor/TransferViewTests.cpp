@@ -11,6 +11,8 @@
 using testing_support::ControlBench;
 using testing_support::PeerDriver;
 using testing_support::pumpMessages;
+using testing_support::pumpUntil;
+using testing_support::pumpUntilStill;
 using vl::ui::TransferView;
 
 namespace
@@ -153,28 +155,38 @@ TEST (TransferView, ThePathIsRebuiltOnlyWhenItsArgumentsChange)
     ControlBench bench (140, 90);
     auto& view = bench.place (std::make_unique<CountingView>(), { 10, 10, 108, 66 });
     PeerDriver driver (bench);
+    PeerDriver::deliverWindowSystemEvents();
+    ASSERT_TRUE (pumpUntil ([&] { return view.paints > 0; }));  // shown
 
-    const auto paintsAfter = [&] (int type, float shape, float threshold)
+    // Counting starts once the paints asked for earlier have landed.
+    const auto paintsDuring = [&] (int type, float shape, float threshold)
     {
-        pumpMessages (100);
+        EXPECT_TRUE (pumpUntilStill ([&] { return view.paints; }, 100));
         view.paints = 0;
         view.setCurve (type, shape, threshold);
         pumpMessages (100);
         return view.paints;
     };
 
-    EXPECT_GT (paintsAfter (2, 3.0f, 0.5f), 0);
+    // A rebuilt curve's paint comes from the message loop, on a loaded machine after the while.
+    const auto paintsAfter = [&] (int type, float shape, float threshold)
+    {
+        paintsDuring (type, shape, threshold);
+        return pumpUntil ([&] { return view.paints > 0; });
+    };
+
+    EXPECT_TRUE (paintsAfter (2, 3.0f, 0.5f));
     const auto before = pointsOf (view.getCurve());
 
     // The same arguments, or ones within the tolerance, change nothing.
-    EXPECT_EQ (paintsAfter (2, 3.0f, 0.5f), 0);
-    EXPECT_EQ (paintsAfter (2, std::nextafter (3.0f, 4.0f), std::nextafter (0.5f, 0.0f)), 0);
+    EXPECT_EQ (paintsDuring (2, 3.0f, 0.5f), 0);
+    EXPECT_EQ (paintsDuring (2, std::nextafter (3.0f, 4.0f), std::nextafter (0.5f, 0.0f)), 0);
     EXPECT_EQ (pointsOf (view.getCurve()), before);
 
     // Each argument on its own rebuilds it, even one the curve does not use.
-    EXPECT_GT (paintsAfter (1, 3.0f, 0.5f), 0);
-    EXPECT_GT (paintsAfter (1, 3.0f, 0.25f), 0);
-    EXPECT_GT (paintsAfter (1, 4.0f, 0.25f), 0);
+    EXPECT_TRUE (paintsAfter (1, 3.0f, 0.5f));
+    EXPECT_TRUE (paintsAfter (1, 3.0f, 0.25f));
+    EXPECT_TRUE (paintsAfter (1, 4.0f, 0.25f));
     EXPECT_NE (pointsOf (view.getCurve()), before);
 }
 

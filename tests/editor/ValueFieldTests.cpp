@@ -172,7 +172,7 @@ TEST_F (ValueFieldTest, EscapeWritesNothingAndClickingElsewhereCommitsLikeReturn
     openAndType (field, "12");
     driver.pause();
     driver.click (at (elsewhere, 30, 15));
-    pumpMessages (30);
+    pumpUntil ([&] { return ! field.isEditing(); });    // the focus loss is a posted message
     EXPECT_FALSE (field.isEditing());
     EXPECT_NEAR (plain (masterGain), 12.0f, 1.0e-4f);
     EXPECT_EQ (recorder.events, (std::vector<std::string> { "begin", "value", "end" }));

@@ -3,7 +3,7 @@
 //    X error would end the process; errors are ignored here instead.
 //  - Settings and presets go to a private folder per process, never to the user's own. On Windows the
 //    tests run under Wine in a private prefix, which keeps them away from the user's folders instead.
-//  - In unit tests a JUCE assertion fails the running test.
+//  - In unit tests a JUCE assertion fails the running test, and the display's pointer starts in a corner.
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -33,6 +33,24 @@ namespace
            #endif
         }
     };
+
+   #if ! JUCE_WINDOWS && ! VORLITH_HOST_TESTS
+    // Tests on one display run one after another, and each leaves the pointer where it last used it. A
+    // window that opens under the pointer hears of it from the X server at a time the server chooses,
+    // and whatever lies under the pointer turns hovered in the middle of a test: each test process
+    // starts with the pointer in the screen's bottom-right corner, where no test opens a window.
+    void parkPointer()
+    {
+        if (auto* display = XOpenDisplay (nullptr))
+        {
+            const int screen = DefaultScreen (display);
+            XWarpPointer (display, 0, RootWindow (display, screen), 0, 0, 0, 0,
+                          DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
+            XSync (display, False);
+            XCloseDisplay (display);
+        }
+    }
+   #endif
 
    #if ! JUCE_WINDOWS
     juce::File makePrivateConfigFolder()
@@ -70,6 +88,10 @@ int main (int argc, char** argv)
    #if ! JUCE_WINDOWS
     if (! listingOnly)
     {
+       #if ! VORLITH_HOST_TESTS
+        parkPointer();
+       #endif
+
         configFolder = makePrivateConfigFolder();
         setenv ("XDG_CONFIG_HOME", configFolder.getFullPathName().toRawUTF8(), 1);
         // JUCE 7.0.5 ignores XDG_CONFIG_HOME and uses ~/.config: the home folder moves too.

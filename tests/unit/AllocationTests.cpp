@@ -284,12 +284,17 @@ TEST_F (InterfaceTickWithEditor, AudioThreadDoesNotAllocateWhileTheEditorIsOpenA
         audioThreadAllocations = allocations;
     });
 
+    // The refresh runs meanwhile, until the meters show the noise; a loaded machine may take longer
+    // to run the blocks and the ticks.
+    auto* content = vorlithEditor->getContent();
     testing_support::pumpMessages (700);
+    testing_support::pumpUntil ([&]
+    {
+        return content->masterCard.inputMeter.leftDb > vl::ui::LevelMeter::minimumDb && blocks.load() > 20;
+    }, 10000);
     stop = true;
     audioThread.join();
 
-    // The refresh ran meanwhile: the meters show the noise.
-    auto* content = vorlithEditor->getContent();
     EXPECT_GT (content->masterCard.inputMeter.leftDb, vl::ui::LevelMeter::minimumDb);
     EXPECT_GT (blocks.load(), 20);
     EXPECT_EQ (audioThreadAllocations.load(), 0);
