@@ -48,8 +48,24 @@ void ClickFocus::mouseDown (const juce::MouseEvent& e)
     }
 
     vl::ui::keepFocusAcrossActivation (window);
+    dialog = nullptr;
     takes = 0;
     keepKeysAfterClick();
+}
+
+void ClickFocus::keepKeysFor (juce::Component& opened)
+{
+    dialog = &opened;
+    takes = 0;
+    keepKeysAfterClick();
+}
+
+juce::ComponentPeer* ClickFocus::keptPeer() const
+{
+    if (dialog != nullptr && dialog->isShowing())
+        return dialog->getPeer();
+
+    return window.getPeer();
 }
 
 void ClickFocus::mouseUp (const juce::MouseEvent&)
@@ -82,14 +98,17 @@ void ClickFocus::timerCallback()
 
 void ClickFocus::takeKeysBack()
 {
-    auto* peer = window.getPeer();
-    if (peer == nullptr || peer->isFocused())
+    auto* peer = keptPeer();
+    auto* windowPeer = window.getPeer();
+    if (peer == nullptr || windowPeer == nullptr || peer->isFocused())
         return;
 
-    // Only the host's answer to the click: the pointer is still over the window, and the keyboard has
-    // moved within the host's own window. A move anywhere else is the user's.
-    if (! window.getLocalBounds().contains (window.getMouseXYRelative())
-        || ! hostWindow.hasKeyboardFocusOutside ((unsigned long) (juce::pointer_sized_uint) peer->getNativeHandle()))
+    // Only the host's answer to the click: the keyboard has moved within the host's own window, and,
+    // for the window itself, the pointer is still over it. A move anywhere else is the user's.
+    const bool forDialog = peer != windowPeer;
+
+    if ((! forDialog && ! window.getLocalBounds().contains (window.getMouseXYRelative()))
+        || ! hostWindow.hasKeyboardFocusOutside ((unsigned long) (juce::pointer_sized_uint) windowPeer->getNativeHandle()))
         return;
 
     if (takes >= maxTakesPerClick)
@@ -108,7 +127,7 @@ void ClickFocus::stopKeeping()
 {
     stopTimer();
 
-    auto* peer = window.getPeer();
+    auto* peer = keptPeer();
     if (takes == 0 || peer == nullptr || peer->isFocused())
         return;
 

@@ -31,6 +31,12 @@ public:
         that answers a click is taken back before anything in the window acts on the loss. */
     void keysLeftWindow();
 
+    /** A dialog of the window's that has just opened with the keys (a window of its own inside the
+        window's) keeps them the same way: for a short while a move of the keyboard to the host's
+        window, as a window manager and the host make when they answer the click that opened it, is
+        taken back for the dialog, wherever the pointer is. */
+    void keepKeysFor (juce::Component& dialog);
+
     /** How long after a press or release in the window the keyboard is kept there. */
     static constexpr juce::uint32 keepMilliseconds = 1000;
 
@@ -46,7 +52,11 @@ private:
     void takeKeysBack();
     void stopKeeping();
 
+    /** The window whose keys are kept: the dialog that opened last while it is open, else the window. */
+    juce::ComponentPeer* keptPeer() const;
+
     juce::Component& window;
+    juce::Component::SafePointer<juce::Component> dialog;
     qorv::host::X11HostWindow& hostWindow;
     juce::uint32 keepUntil = 0;
     int takes = 0;

@@ -26,6 +26,9 @@ VorlithAudioProcessorEditor::VorlithAudioProcessorEditor (VorlithAudioProcessor&
 
     content = std::make_unique<VorlithContent> (processorRef, [this] { showOptionsMenu(); });
     content->onLogoClicked = [this] { showAboutPanel(); };
+    // A dialog opened from a menu keeps the keys that the host may take for its window in answer to
+    // the click that chose it.
+    content->onDialogShown = [this] (juce::Component& dialog) { clickFocus.keepKeysFor (dialog); };
     addAndMakeVisible (*content);
 
     processorRef.inputAnalyser.enabled.store (true, std::memory_order_relaxed);

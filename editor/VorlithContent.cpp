@@ -567,6 +567,9 @@ void VorlithContent::showSavePresetDialog()
                                                safeThis->savePresetDialogFinished (result);
                                        }),
                                        false);
+
+    if (onDialogShown != nullptr)
+        onDialogShown (*savePresetDialog);
 }
 
 void VorlithContent::savePresetDialogFinished (int result)

@@ -95,6 +95,9 @@ public:
     /** Set by the editor: shows the about panel. */
     std::function<void()> onLogoClicked;
 
+    /** Set by the editor: told of a dialog of the content's that has just opened and taken the keys. */
+    std::function<void (juce::Component& dialog)> onDialogShown;
+
     //==============================================================================
     static constexpr int overHoldMs = 300;
 

@@ -297,6 +297,7 @@ TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToA
 TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeavesNothingBehind)
 {
     XInput input;
+    XKeyboardFocus moves ((unsigned long) (juce::pointer_sized_uint) host->getPeer()->getNativeHandle());
     const auto presetFile = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                                 .getChildFile ("Qorv Trelm/Vorlith/Presets/host dialog check.vorpreset");
     presetFile.deleteFile();
@@ -313,6 +314,15 @@ TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeave
 
         unsigned long dialog = 0;
         ASSERT_TRUE (waitUntil ([&] { return (dialog = windowTitled ("Save preset")) != 0; }, 5000));
+
+        // The second time, the host answers the click that chose "Save As..." late, moving the keyboard
+        // into its own window after the dialog took it, naming a later time, as a busy machine has it.
+        if (saving)
+        {
+            pumpMessages (50);
+            moves.moveTo (moves.hostOwnWindow());
+        }
+
         // The window manager restacks the host's windows as the keyboard moves; let it finish.
         pumpMessages (800);
 
