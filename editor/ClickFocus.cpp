@@ -60,6 +60,15 @@ void ClickFocus::keepKeysFor (juce::Component& opened)
     keepKeysAfterClick();
 }
 
+void ClickFocus::keysCameToWindow()
+{
+    if (dialog == nullptr || ! dialog->isShowing())
+        return;
+
+    if (auto* peer = dialog->getPeer(); peer != nullptr && peer != window.getPeer() && ! peer->isFocused())
+        peer->grabFocus();
+}
+
 juce::ComponentPeer* ClickFocus::keptPeer() const
 {
     if (dialog != nullptr && dialog->isShowing())
@@ -103,7 +112,7 @@ void ClickFocus::takeKeysBack()
     if (peer == nullptr || windowPeer == nullptr || peer->isFocused())
         return;
 
-    // Only the host's answer to the click: the keyboard has moved within the host's own window, and,
+    // Only the host's answer to the click: the keyboard has moved to one of the host's own windows, and,
     // for the window itself, the pointer is still over it. A move anywhere else is the user's.
     const bool forDialog = peer != windowPeer;
 

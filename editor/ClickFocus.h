@@ -32,10 +32,17 @@ public:
     void keysLeftWindow();
 
     /** A dialog of the window's that has just opened with the keys (a window of its own inside the
-        window's) keeps them the same way: for a short while a move of the keyboard to the host's
-        window, as a window manager and the host make when they answer the click that opened it, is
-        taken back for the dialog, wherever the pointer is. */
+        window's) keeps them the same way: for a short while a move of the keyboard to one of the
+        host's windows, as a window manager and the host make when they answer the click that
+        opened it or the closing of the menu it was chosen in, is taken back for the dialog,
+        wherever the pointer is. */
     void keepKeysFor (juce::Component& dialog);
+
+    /** The window calls this when it or a component inside it gained the keys. While that dialog is
+        open they are its own: a host that hands the keyboard to the window (its frame was activated,
+        say) brings back the component that had the keys before the dialog opened, which would take
+        what the user types into the dialog. */
+    void keysCameToWindow();
 
     /** How long after a press or release in the window the keyboard is kept there. */
     static constexpr juce::uint32 keepMilliseconds = 1000;

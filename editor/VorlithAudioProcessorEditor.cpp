@@ -131,9 +131,16 @@ void VorlithAudioProcessorEditor::focusLost (FocusChangeType)
     clickFocus.keysLeftWindow();
 }
 
+void VorlithAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    clickFocus.keysCameToWindow();
+}
+
 void VorlithAudioProcessorEditor::focusOfChildComponentChanged (FocusChangeType)
 {
-    if (! hasKeyboardFocus (true))
+    if (hasKeyboardFocus (true))
+        clickFocus.keysCameToWindow();
+    else
         clickFocus.keysLeftWindow();
 }
 

@@ -4,6 +4,7 @@
 
 #if defined (__linux__)
  #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
  #include <dlfcn.h>
 #endif
 
@@ -22,7 +23,8 @@ struct X11HostWindow::Connection
                         && load (queryTree, "XQueryTree") && load (free, "XFree")
                         && load (getWindowProperty, "XGetWindowProperty") && load (internAtom, "XInternAtom")
                         && load (keysymToKeycode, "XKeysymToKeycode") && load (sendEvent, "XSendEvent")
-                        && load (flush, "XFlush") && load (getInputFocus, "XGetInputFocus");
+                        && load (flush, "XFlush") && load (getInputFocus, "XGetInputFocus")
+                        && load (getWMHints, "XGetWMHints");
 
         if (found)
             display = openDisplay (nullptr);
@@ -94,6 +96,34 @@ struct X11HostWindow::Connection
         }
     }
 
+    /** The client window a window manager manages at or above the given one, else the top-most
+        ancestor below the root; 0 when the window has gone. */
+    Window clientWindowOf (Window w) const
+    {
+        if (hasWindowManagerState (w))
+            return w;
+
+        const auto above = hostWindowAbove (w);
+        return above != 0 ? above : w;
+    }
+
+    /** The window group a client window declares (a toolkit puts every window of an application in
+        one); 0 when it declares none. */
+    Window windowGroupOf (Window client) const
+    {
+        Window group = 0;
+
+        if (auto* hints = getWMHints (display, client))
+        {
+            if ((hints->flags & WindowGroupHint) != 0)
+                group = hints->window_group;
+
+            free (hints);
+        }
+
+        return group;
+    }
+
     /** Whether the window is the ancestor or lies inside it; false when either has gone. */
     bool isInside (Window w, Window ancestor) const
     {
@@ -131,6 +161,7 @@ struct X11HostWindow::Connection
     decltype (&XSendEvent) sendEvent = nullptr;
     decltype (&XFlush) flush = nullptr;
     decltype (&XGetInputFocus) getInputFocus = nullptr;
+    decltype (&XGetWMHints) getWMHints = nullptr;
 };
 
 X11HostWindow::X11HostWindow() = default;
@@ -196,7 +227,17 @@ bool X11HostWindow::hasKeyboardFocusOutside (unsigned long pluginWindow)
         return false;
 
     const auto host = x.hostWindowAbove ((Window) pluginWindow);
-    return host != 0 && x.isInside (focus, host) && ! x.isInside (focus, (Window) pluginWindow);
+    if (host == 0 || x.isInside (focus, (Window) pluginWindow))
+        return false;
+
+    if (x.isInside (focus, host))
+        return true;
+
+    // Another window of the host's application: a window manager that finds the keyboard on nothing
+    // gives it to the top-most window it manages, which may be the host's clock or mixer.
+    const auto group = x.windowGroupOf (host);
+    const auto focusClient = x.clientWindowOf (focus);
+    return group != 0 && focusClient != 0 && x.windowGroupOf (focusClient) == group;
 }
 #else
 struct X11HostWindow::Connection {};

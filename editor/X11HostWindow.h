@@ -21,10 +21,11 @@ namespace qorv::host
             symbol, or no host window (the given window is itself top-level). */
         bool sendKey (unsigned long fromWindow, unsigned long keySymbol, unsigned int modifierState);
 
-        /** True when the X keyboard focus is on the host window above the given X window, or on a
-            window inside it that is neither the given window nor inside it: the host, or the window
-            manager for it, has moved the keyboard within its own window. False for a focus anywhere
-            else (another application, nothing) and when there is no X server or no host window. */
+        /** True when the X keyboard focus is on the host window above the given X window, on a
+            window inside it that is neither the given window nor inside it, or on another window of
+            the host window's window group: the host, or the window manager for it, has moved the
+            keyboard to the host's own windows. False for a focus anywhere else (another
+            application, nothing) and when there is no X server or no host window. */
         bool hasKeyboardFocusOutside (unsigned long pluginWindow);
 
     private:

@@ -231,31 +231,32 @@ TEST_F (HostKeyboard, AClickKeepsTheKeyboardWhenTheHostMovesItLateButLeavesItToA
     // Each value field clicked; once the plug-in has handled the click (its value editor is open and
     // has the keys) the keyboard moves. The host's move right after the click is the one a busy
     // machine brings: the host answers the click last, naming a later time than the plug-in did.
-    const struct { const char* what; int x; const char* parameter; unsigned long (XKeyboardFocus::* to)() const; int laterMs; bool keeps; } cases[] {
-        { "host's own window, right after the click", 70, "Width 1", &XKeyboardFocus::hostOwnWindow, 0, true },
-        { "another application's window, right after the click", 275, "Width 2", &XKeyboardFocus::otherApplicationWindow, 0, false },
-        { "host's own window, long after the click", 480, "Width 3", &XKeyboardFocus::hostOwnWindow, 1500, false },
+    const struct { const char* what; int x, y; const char* parameter; const char* typed; float expected; unsigned long to; int laterMs; bool keeps; } cases[] {
+        { "host's own window, right after the click", 70, 602, "Width 1", "61", 0.61f, moves.hostOwnWindow(), 0, true },
+        { "another application's window, right after the click", 275, 602, "Width 2", "61", 0.61f, moves.otherApplicationWindow(), 0, false },
+        { "host's own window, long after the click", 480, 602, "Width 3", "61", 0.61f, moves.hostOwnWindow(), 1500, false },
+        { "host's window kept above, right after the click", 898, 410, "Master Pre Gain Factor (db)", "6", 0.65f, group->keptAboveWindow(), 0, true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
         const auto before = valueOf (c.parameter);
-        input.quickClick (host->onScreen (c.x, 602));
+        input.quickClick (host->onScreen (c.x, c.y));
         ASSERT_TRUE (waitUntil ([&] { return moves.pluginHasKeyboard(); }));
         pumpMessages (300 + c.laterMs);
 
-        moves.moveTo ((moves.*c.to)());
+        moves.moveTo (c.to);
         pumpMessages (300);
         EXPECT_EQ (moves.pluginHasKeyboard(), c.keeps);
 
-        type (input, "61");
+        type (input, c.typed);
         pumpMessages (100);
         input.key (XK_Return);
 
         if (c.keeps)
         {
-            EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf (c.parameter) - 0.61f) < 0.001f; }, 2000))
+            EXPECT_TRUE (waitUntil ([&] { return std::abs (valueOf (c.parameter) - c.expected) < 0.001f; }, 2000))
                 << parameterNamed (*instance, c.parameter)->getCurrentValueAsText();
         }
         else
@@ -315,13 +316,12 @@ TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeave
         unsigned long dialog = 0;
         ASSERT_TRUE (waitUntil ([&] { return (dialog = windowTitled ("Save preset")) != 0; }, 5000));
 
-        // The second time, the host answers the click that chose "Save As..." late, moving the keyboard
-        // into its own window after the dialog took it, naming a later time, as a busy machine has it.
-        if (saving)
-        {
-            pumpMessages (50);
-            moves.moveTo (moves.hostOwnWindow());
-        }
+        // On a busy machine the keyboard moves again after the dialog took it, naming a later time: the
+        // first time the window manager, finding the keyboard on nothing once the menu has closed, gives
+        // it to the host's window kept above; the second time the host answers the click that chose
+        // "Save As..." late, in its own window.
+        pumpMessages (50);
+        moves.moveTo (saving ? moves.hostOwnWindow() : group->keptAboveWindow());
 
         // The window manager restacks the host's windows as the keyboard moves; let it finish.
         pumpMessages (800);

@@ -118,6 +118,11 @@ namespace host
         return native->managed;
     }
 
+    unsigned long HostWindowGroup::keptAboveWindow() const
+    {
+        return native->keptAbove;
+    }
+
     void HostWindowGroup::join (unsigned long window)
     {
         auto& x = *native;

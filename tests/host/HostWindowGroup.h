@@ -27,6 +27,10 @@ namespace host
             leaves uncovered. */
         juce::Point<int> mainWindowPoint() const { return { 100, 500 }; }
 
+        /** The window kept above (the clock): the one a window manager gives the keyboard to when it
+            finds it on nothing, as when a menu that held it closes. */
+        unsigned long keptAboveWindow() const;
+
         /** Makes a top-level window a utility window of the group. Call it before the window is first
             shown: a window manager reads these when it starts managing the window. */
         void join (unsigned long window);
