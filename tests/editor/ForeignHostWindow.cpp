@@ -22,7 +22,7 @@ namespace testing_support
             return;
 
         auto* d = native->display;
-        native->window = XCreateSimpleWindow (d, DefaultRootWindow (d), 100, 100, 1100, 700, 0, 0, 0);
+        native->window = XCreateSimpleWindow (d, DefaultRootWindow (d), screenX, screenY, 1100, 700, 0, 0, 0);
         XSelectInput (d, native->window, KeyPressMask | KeyReleaseMask);
         XMapWindow (d, native->window);
 

@@ -18,6 +18,9 @@ namespace testing_support
         /** The X window, for placing the plug-in's window inside it. */
         void* getNativeHandle() const;
 
+        /** Where the window lies on the screen (no window manager moves it). */
+        static constexpr int screenX = 100, screenY = 100;
+
         /** A key as the window received it: its unshifted X key symbol and the modifier state bits. */
         struct Key
         {

@@ -29,6 +29,12 @@ namespace
             editor->addToDesktop (0, host.getNativeHandle());
             editor->setTopLeftPosition (20, 30);
             editor->setVisible (true);
+
+            // The window learns from the X server, in its own time, where the host's window lies; points
+            // worked out on the screen before that would miss the controls on a busy machine.
+            const juce::Point<int> onScreen (ForeignHostWindow::screenX + 20, ForeignHostWindow::screenY + 30);
+            EXPECT_TRUE (pumpUntil ([&] { return editor->getScreenPosition() == onScreen; }))
+                << editor->getScreenPosition().toString();
             pumpMessages (100);
             return editor;
         }
