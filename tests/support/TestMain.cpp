@@ -39,16 +39,21 @@ namespace
     // window that opens under the pointer hears of it from the X server at a time the server chooses,
     // and whatever lies under the pointer turns hovered in the middle of a test: each test process
     // starts with the pointer in the screen's bottom-right corner, where no test opens a window.
-    void parkPointer()
+    // The connection stays open until the tests end: Xvfb resets itself when its last client leaves,
+    // and drops any client that connected meanwhile, as the framework's own connection would be.
+    Display* parkPointer()
     {
-        if (auto* display = XOpenDisplay (nullptr))
+        auto* display = XOpenDisplay (nullptr);
+
+        if (display != nullptr)
         {
             const int screen = DefaultScreen (display);
             XWarpPointer (display, 0, RootWindow (display, screen), 0, 0, 0, 0,
                           DisplayWidth (display, screen) - 1, DisplayHeight (display, screen) - 1);
             XSync (display, False);
-            XCloseDisplay (display);
         }
+
+        return display;
     }
    #endif
 
@@ -84,12 +89,15 @@ int main (int argc, char** argv)
 
     const bool listingOnly = ::testing::GTEST_FLAG (list_tests);
     juce::File configFolder;
+   #if ! JUCE_WINDOWS && ! VORLITH_HOST_TESTS
+    Display* pointerParker = nullptr;
+   #endif
 
    #if ! JUCE_WINDOWS
     if (! listingOnly)
     {
        #if ! VORLITH_HOST_TESTS
-        parkPointer();
+        pointerParker = parkPointer();
        #endif
 
         configFolder = makePrivateConfigFolder();
@@ -109,6 +117,11 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
         juce::Logger::setCurrentLogger (nullptr);
     }
+
+   #if ! JUCE_WINDOWS && ! VORLITH_HOST_TESTS
+    if (pointerParker != nullptr)
+        XCloseDisplay (pointerParker);
+   #endif
 
     if (configFolder.isDirectory())
         configFolder.deleteRecursively();
