@@ -20,9 +20,11 @@ set(VORLITH_HOST_PLATFORM_SOURCES ${PROJECT_SOURCE_DIR}/editor/DxgiFallback.cpp)
 
 function(add_windows_only_host_tests)
     # The editor where Wine provides no dxgi.dll: it opens, paints and closes through the stand-in.
+    # The save dialog's placement at every scale (minutes under Wine) adds nothing to that: left out.
     add_test(NAME HostEditorWithoutDxgi
              COMMAND ${CMAKE_COMMAND} -E env VORLITH_WINE_DLL_OVERRIDES=dxgi=d
                      VORLITH_SCREENSHOT=host-editor-without-dxgi.png
-                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:VorlithHostTests> --gtest_filter=HostEditor.*)
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:VorlithHostTests>
+                     --gtest_filter=HostEditor.*-HostEditor.TheSaveDialogIsCentredInsideTheEditor*)
     set_tests_properties(HostEditorWithoutDxgi PROPERTIES LABELS host RESOURCE_LOCK desktop)
 endfunction()

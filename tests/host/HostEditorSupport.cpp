@@ -86,9 +86,13 @@ namespace host
     }
 
    #if JUCE_WINDOWS
-    juce::Image grabWindow (juce::Component& window)
+    juce::Image grabScreen (juce::Rectangle<int> area)
     {
-        const auto area = window.getScreenBounds();
+        area = area.getIntersection ({ GetSystemMetrics (SM_XVIRTUALSCREEN), GetSystemMetrics (SM_YVIRTUALSCREEN),
+                                       GetSystemMetrics (SM_CXVIRTUALSCREEN), GetSystemMetrics (SM_CYVIRTUALSCREEN) });
+        if (area.isEmpty())
+            return {};
+
         auto* screen = GetDC (nullptr);
         auto* memory = CreateCompatibleDC (screen);
         auto* bitmap = CreateCompatibleBitmap (screen, area.getWidth(), area.getHeight());
@@ -118,6 +122,11 @@ namespace host
         DeleteDC (memory);
         ReleaseDC (nullptr, screen);
         return image;
+    }
+
+    juce::Image grabWindow (juce::Component& window)
+    {
+        return grabScreen (window.getScreenBounds());
     }
    #else
     namespace

@@ -44,6 +44,9 @@ namespace host
     /** What the screen shows where the host window is, embedded plug-in window included. */
     juce::Image grabWindow (juce::Component& window);
 
+    /** What the screen shows in the area, whatever window shows it; only the part on the screen. */
+    juce::Image grabScreen (juce::Rectangle<int> area);
+
     /** Writes a PNG into the test output folder of the build tree; false when it could not. */
     bool savePng (const juce::Image&, const juce::String& fileName);
 
@@ -111,8 +114,6 @@ namespace host
     /** What a window of the display holds (where nothing covers it). */
     juce::Image grabTopLevel (unsigned long window);
 
-    /** What the screen shows in the area, whatever window shows it. */
-    juce::Image grabScreen (juce::Rectangle<int> area);
 
     /** A window manager has announced itself on the display. */
     bool windowManagerRuns();

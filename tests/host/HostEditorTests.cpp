@@ -1,7 +1,12 @@
 #include "host/HostEditorSupport.h"
+#include "host/SaveDialogAtEveryScale.h"
 #include "host/XInput.h"
 
 #include <gtest/gtest.h>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
 
 using namespace host;
 
@@ -25,6 +30,104 @@ namespace
                     return true;
         return false;
     }
+   #else
+    /** The visible top-level windows of this process. */
+    std::vector<HWND> visibleWindows()
+    {
+        struct Found { DWORD process; std::vector<HWND> windows; } found { GetCurrentProcessId(), {} };
+
+        EnumWindows ([] (HWND window, LPARAM data) -> BOOL
+        {
+            auto& f = *reinterpret_cast<Found*> (data);
+            DWORD process = 0;
+            GetWindowThreadProcessId (window, &process);
+            if (process == f.process && IsWindowVisible (window))
+                f.windows.push_back (window);
+            return TRUE;
+        }, reinterpret_cast<LPARAM> (&found));
+
+        return found.windows;
+    }
+
+    /** A user at the Windows desktop: clicks and keys are the system's own input (SendInput), which
+        reaches the window under the pointer or the one with the keyboard. */
+    struct DesktopUser : SaveDialogUser
+    {
+        explicit DesktopUser (juce::AudioProcessorEditor& w) : window (w) {}
+
+        juce::AudioProcessorEditor& pluginWindow() override { return window; }
+
+        bool clickOpensMenu (juce::Point<int> screen) override
+        {
+            const auto before = visibleWindows().size();
+            SetCursorPos (screen.x, screen.y);
+            pumpMessages (100);
+            button (MOUSEEVENTF_LEFTDOWN);
+            pumpMessages (150);
+            button (MOUSEEVENTF_LEFTUP);
+            const bool opened = waitUntil ([&] { return visibleWindows().size() > before; });
+            pumpMessages (300);
+            return opened;
+        }
+
+        void press (Key key) override
+        {
+            constexpr WORD codes[] { VK_UP, VK_DOWN, VK_RIGHT, VK_RETURN, VK_ESCAPE };
+            INPUT events[2] {};
+            events[0].type = events[1].type = INPUT_KEYBOARD;
+            events[0].ki.wVk = events[1].ki.wVk = codes[(int) key];
+            events[1].ki.dwFlags = KEYEVENTF_KEYUP;
+            SendInput (2, events, sizeof (INPUT));
+            pumpMessages (50);
+        }
+
+        juce::Rectangle<int> dialogOnScreen() override
+        {
+            RECT area {};
+            if (auto dialog = findDialog(); dialog != nullptr && GetWindowRect (dialog, &area))
+                return { area.left, area.top, area.right - area.left, area.bottom - area.top };
+            return {};
+        }
+
+        bool dialogHasKeys() override
+        {
+            const auto dialog = findDialog();
+            const auto focus = GetFocus();
+            return dialog != nullptr && (focus == dialog || IsChild (dialog, focus));
+        }
+
+    private:
+        static void button (DWORD flags)
+        {
+            INPUT event {};
+            event.type = INPUT_MOUSE;
+            event.mi.dwFlags = flags;
+            SendInput (1, &event, sizeof (event));
+        }
+
+        /** The visible "Save preset" window inside the plug-in's window. */
+        HWND findDialog() const
+        {
+            auto* peer = window.getPeer();
+            if (peer == nullptr)
+                return nullptr;
+
+            HWND found = nullptr;
+            EnumChildWindows (static_cast<HWND> (peer->getNativeHandle()), [] (HWND child, LPARAM data) -> BOOL
+            {
+                wchar_t title[32] {};
+                GetWindowTextW (child, title, 31);
+                if (juce::String (title) != "Save preset" || ! IsWindowVisible (child))
+                    return TRUE;
+                *reinterpret_cast<HWND*> (data) = child;
+                return FALSE;
+            }, reinterpret_cast<LPARAM> (&found));
+
+            return found;
+        }
+
+        juce::AudioProcessorEditor& window;
+    };
    #endif
 }
 
@@ -283,5 +386,22 @@ TEST (HostEditor, ASaveDialogChosenInAnOpenMenuGoesWithTheEditorAndThePlugIn)
     pumpMessages (300);
     EXPECT_TRUE (windowsAddedSince (windowsBefore).empty());
     EXPECT_EQ (presetFiles(), filesBefore);
+   #endif
+}
+
+TEST (HostEditor, TheSaveDialogIsCentredInsideTheEditorAndDrawnAtItsScaleAtEveryWindowSizeAndHostScale)
+{
+   #if ! JUCE_WINDOWS
+    GTEST_SKIP() << "on Linux under a window manager: HostKeyboard";
+   #else
+    auto instance = load();
+    ASSERT_NE (instance, nullptr);
+    auto window = openWindow (*instance);
+    ASSERT_NE (window, nullptr);
+    pumpMessages (300);
+
+    DesktopUser user (*window);
+    checkSaveDialogAtEveryScale (user);
+    closeWindow (*instance, window);
    #endif
 }

@@ -9,6 +9,7 @@
 
 #include "host/HostEditorSupport.h"
 #include "host/HostWindowGroup.h"
+#include "host/SaveDialogAtEveryScale.h"
 #include "host/XInput.h"
 #include "host/XKeyboardFocus.h"
 
@@ -63,13 +64,8 @@ namespace
                 setSize (editor->getWidth(), editor->getHeight());
         }
 
-        /** A point of the plug-in's window on the screen, given in the editor's design space of
-            1040 x 632 and scaled with the window as the editor scales its content. */
-        juce::Point<int> onScreen (int x, int y) const
-        {
-            const auto scale = (float) editor->getWidth() / 1040.0f;
-            return editor->localPointToGlobal (juce::Point<float> ((float) x, (float) y) * scale).roundToInt();
-        }
+        /** A point of the plug-in's window on the screen. */
+        juce::Point<int> onScreen (int x, int y) const { return editor->localPointToGlobal (juce::Point<int> (x, y)); }
 
         /** Where the plug-in's window lies on the screen. */
         juce::Rectangle<int> editorOnScreen() const { return editor->getScreenBounds(); }
@@ -154,36 +150,6 @@ namespace
             input.key (XK_Up);
             input.key (XK_Up);
             input.key (XK_Return);
-        }
-
-        /** In the Options menu, with the keys: "Window size" is the third item from the menu's bottom,
-            and its items run 75, 100, 125, 150 %, then "Fit to screen" (the item's index here). Waits
-            until the plug-in's window is that wide, at the host's content scale. */
-        void chooseWindowSize (XInput& input, int item, int expectedWidth)
-        {
-            ASSERT_FALSE (openMenuAt (input, host->onScreen (986, 26), Click::held).empty());
-
-            for (const auto key : { XK_Up, XK_Up, XK_Up, XK_Right })
-            {
-                input.key (key);
-                pumpMessages (100);
-            }
-
-            for (int i = 0; i < item; ++i)
-                input.key (XK_Down);
-
-            input.key (XK_Return);
-            ASSERT_TRUE (waitUntil ([&] { return std::abs (host->editor->getWidth() - expectedWidth) <= 2; }, 5000))
-                << "window " << host->editor->getWidth() << " wide, expected " << expectedWidth;
-        }
-
-        /** The host sets the plug-in's content scale, as a host does for the display's scaling, and waits
-            until the plug-in's window has taken it. */
-        void setHostScale (float scale, int expectedWidth)
-        {
-            host->editor->setScaleFactor (scale);
-            ASSERT_TRUE (waitUntil ([&] { return std::abs (host->editor->getWidth() - expectedWidth) <= 2; }, 5000))
-                << "window " << host->editor->getWidth() << " wide, expected " << expectedWidth;
         }
 
         /** The screen shows the menu window over the editor, not what was there before it opened. */
@@ -411,89 +377,37 @@ TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeave
 
 TEST_F (HostKeyboard, TheSaveDialogIsCentredInsideTheEditorAndDrawnAtItsScaleAtEveryWindowSizeAndHostScale)
 {
-    XInput input;
+    struct User : SaveDialogUser
+    {
+        explicit User (HostKeyboard& t) : test (t) {}
 
-    // The window size chosen from the Options menu (the item's index in "Window size") and the content
-    // scale the host sets, before the dialog opens or while it is open. The first case, 100 % at no
-    // scale, gives the dialog's size and looks that every other case must show at its own scale.
-    const struct { const char* what; int sizeItem; float windowScale; float hostScale; bool hostScalesWhileOpen; } cases[] {
-        { "100 %", 1, 1.0f, 1.0f, false },
-        { "75 %", 0, 0.75f, 1.0f, false },
-        { "125 %", 2, 1.25f, 1.0f, false },
-        { "150 %", 3, 1.5f, 1.0f, false },
-        { "Fit to screen", 4, 1.5f, 1.0f, false }, // the largest width, 1560, on this display
-        { "host content scale 2", 1, 1.0f, 2.0f, false },
-        { "host content scale 2 at 125 %", 2, 1.25f, 2.0f, false },
-        { "host content scale 2 set while the dialog is open, at 125 %", 2, 1.25f, 2.0f, true },
+        juce::AudioProcessorEditor& pluginWindow() override { return *test.host->editor; }
+        bool clickOpensMenu (juce::Point<int> screen) override { return ! test.openMenuAt (input, screen, Click::held).empty(); }
+
+        void press (Key key) override
+        {
+            constexpr unsigned long symbols[] { XK_Up, XK_Down, XK_Right, XK_Return, XK_Escape };
+            input.key (symbols[(int) key]);
+        }
+
+        juce::Rectangle<int> dialogOnScreen() override
+        {
+            const auto dialog = windowTitled ("Save preset");
+            return dialog != 0 ? screenBoundsOf (dialog) : juce::Rectangle<int>();
+        }
+
+        bool dialogHasKeys() override
+        {
+            const auto dialog = windowTitled ("Save preset");
+            return dialog != 0 && windowIsInside (keyboardFocus(), dialog);
+        }
+
+        HostKeyboard& test;
+        XInput input;
     };
 
-    juce::Image atDesignSize;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto scale = c.windowScale * c.hostScale;
-        const auto widthAt = [] (float s) { return juce::roundToInt (1040.0f * s); };
-
-        if (c.hostScale != 1.0f && ! c.hostScalesWhileOpen)
-            setHostScale (c.hostScale, widthAt (c.hostScale));
-
-        if (c.sizeItem != 1)
-            chooseWindowSize (input, c.sizeItem, widthAt (c.hostScalesWhileOpen ? c.windowScale : scale));
-
-        pumpMessages (300);
-        ASSERT_FALSE (openPresetMenu (input, Click::held).empty());
-        const auto editorBefore = underMenu;
-        chooseSaveAs (input);
-
-        unsigned long dialog = 0;
-        ASSERT_TRUE (waitUntil ([&] { return (dialog = windowTitled ("Save preset")) != 0; }, 5000));
-
-        if (c.hostScalesWhileOpen)
-            setHostScale (c.hostScale, widthAt (scale));
-
-        pumpMessages (500);
-
-        // Its window lies centred on the editor's and wholly inside it, at the editor's scale.
-        const auto editorArea = host->editorOnScreen();
-        const auto dialogArea = screenBoundsOf (dialog);
-        ASSERT_FALSE (dialogArea.isEmpty());
-        const auto geometry = "dialog " + dialogArea.toString() + ", editor " + editorArea.toString();
-        EXPECT_LE (std::abs (dialogArea.getCentreX() - editorArea.getCentreX()), 3) << geometry;
-        EXPECT_LE (std::abs (dialogArea.getCentreY() - editorArea.getCentreY()), 3) << geometry;
-        EXPECT_TRUE (editorArea.contains (dialogArea)) << geometry;
-
-        // The screen shows it there, drawn as at 100 %, scaled.
-        const auto seen = grabScreen (dialogArea);
-        EXPECT_TRUE (savePng (seen, "host-save-dialog-" + juce::String (c.what).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz") + ".png"));
-
-        if (! c.hostScalesWhileOpen)
-            EXPECT_GT (shareChanged (editorBefore.getClippedImage (dialogArea - editorArea.getPosition()), seen), 0.25f)
-                << "the screen shows what was there before the dialog opened, " << geometry;
-
-        if (! atDesignSize.isValid())
-        {
-            atDesignSize = seen;
-        }
-        else
-        {
-            EXPECT_NEAR (dialogArea.getWidth(), (float) atDesignSize.getWidth() * scale, 2.0f) << geometry;
-            EXPECT_NEAR (dialogArea.getHeight(), (float) atDesignSize.getHeight() * scale, 2.0f) << geometry;
-            EXPECT_LT (shareChanged (atDesignSize, seen.rescaled (atDesignSize.getWidth(), atDesignSize.getHeight())), 0.1f)
-                << "the dialog is not drawn as at 100 %, scaled";
-        }
-
-        EXPECT_TRUE (windowIsInside (keyboardFocus(), dialog));
-        input.key (XK_Escape);
-        ASSERT_TRUE (waitUntil ([] { return windowTitled ("Save preset") == 0; }));
-
-        // Back to 100 % and no scale for the next case.
-        if (c.sizeItem != 1)
-            chooseWindowSize (input, 1, widthAt (c.hostScale));
-
-        if (c.hostScale != 1.0f)
-            setHostScale (1.0f, 1040);
-    }
+    User user (*this);
+    checkSaveDialogAtEveryScale (user);
 }
 
 TEST_F (HostKeyboard, AQuickClickOpensTheMenuWhenTheHostWindowComesForwardAndAfterTheSaveDialog)
