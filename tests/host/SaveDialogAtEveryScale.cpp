@@ -126,27 +126,35 @@ namespace host
             EXPECT_TRUE (editorArea.contains (dialogArea)) << geometry;
             EXPECT_TRUE (user.dialogHasKeys());
 
-            // The screen shows it there, at the editor's scale: as at 100 %, scaled.
-            const auto seen = grabScreen (dialogArea);
-            ASSERT_EQ (seen.getBounds(), dialogArea.withZeroOrigin()) << "the dialog lies partly off the screen, " << geometry;
-            EXPECT_TRUE (savePng (seen, "host-save-dialog-" + juce::String (c.what).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz") + ".png"));
-
-            if (! c.hostScalesWhileOpen)
+            // The size it is drawn at: the editor's scale.
+            if (atDesignSize.isValid())
             {
-                EXPECT_GT (shareChanged (editorBefore.getClippedImage (dialogArea - editorArea.getPosition()), seen), 0.25f)
-                    << "the screen shows what was there before the dialog opened, " << geometry;
+                EXPECT_NEAR (dialogArea.getWidth(), (float) atDesignSize.getWidth() * scale, 2.0f) << geometry;
+                EXPECT_NEAR (dialogArea.getHeight(), (float) atDesignSize.getHeight() * scale, 2.0f) << geometry;
             }
 
-            if (! atDesignSize.isValid())
+            // The screen shows it there, drawn as at 100 %, scaled.
+            const auto seen = grabScreen (dialogArea);
+            EXPECT_TRUE (savePng (seen, "host-save-dialog-" + juce::String (c.what).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz") + ".png"));
+
+            if (seen.getBounds() != dialogArea.withZeroOrigin())
+            {
+                ADD_FAILURE() << "the dialog lies partly off the screen, " << geometry;
+            }
+            else if (! atDesignSize.isValid())
             {
                 atDesignSize = seen;
             }
             else
             {
-                EXPECT_NEAR (dialogArea.getWidth(), (float) atDesignSize.getWidth() * scale, 2.0f) << geometry;
-                EXPECT_NEAR (dialogArea.getHeight(), (float) atDesignSize.getHeight() * scale, 2.0f) << geometry;
                 EXPECT_LT (shareChanged (atDesignSize, seen.rescaled (atDesignSize.getWidth(), atDesignSize.getHeight())), 0.1f)
                     << "the dialog is not drawn as at 100 %, scaled";
+            }
+
+            if (! c.hostScalesWhileOpen)
+            {
+                EXPECT_GT (shareChanged (editorBefore.getClippedImage (dialogArea - editorArea.getPosition()), seen), 0.25f)
+                    << "the screen shows what was there before the dialog opened, " << geometry;
             }
 
             user.press (Key::escape);
