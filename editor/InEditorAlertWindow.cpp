@@ -63,7 +63,7 @@ float InEditorAlertWindow::scaleToDrawAt() const
                               * juce::Desktop::getInstance().getGlobalScaleFactor();
     const auto fitting = juce::jmin (((float) windowArea.getWidth() - 2.0f * edgeMargin) / (float) getWidth(),
                                      ((float) windowArea.getHeight() - 2.0f * edgeMargin) / (float) getHeight());
-    return juce::jlimit (0.1f, juce::jmax (0.1f, contentScale), fitting);
+    return juce::jmax (0.1f, juce::jmin (contentScale, fitting));
 }
 
 void InEditorAlertWindow::placeInWindow()
@@ -79,15 +79,14 @@ void InEditorAlertWindow::placeInWindow()
                                               getWidth(), getHeight());
     setBounds (bounds);
 
-    // After a change of scale alone the framework sees nothing moved: the window is placed here.
-    const auto inWindow = juce::Rectangle<int> (juce::roundToInt ((float) bounds.getX() * scaleInWindow),
-                                                juce::roundToInt ((float) bounds.getY() * scaleInWindow),
-                                                juce::roundToInt ((float) bounds.getWidth() * scaleInWindow),
-                                                juce::roundToInt ((float) bounds.getHeight() * scaleInWindow));
-    if (auto* peer = getPeer(); peer != nullptr && peer->getBounds() != inWindow)
+    // After a change of scale alone the framework sees nothing moved: its window follows here.
+    if (auto* peer = getPeer())
     {
-        peer->setBounds (inWindow, false);
-        repaint();
+        const auto before = peer->getBounds();
+        peer->updateBounds();
+
+        if (peer->getBounds() != before)
+            repaint();
     }
 }
 
