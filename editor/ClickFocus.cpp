@@ -13,11 +13,17 @@ ClickFocus::ClickFocus (juce::Component& editorWindow, qorv::host::X11HostWindow
     : window (editorWindow), hostWindow (host)
 {
     window.addMouseListener (this, true);
+   #if JUCE_LINUX
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+   #endif
 }
 
 ClickFocus::~ClickFocus()
 {
     stopTimer();
+   #if JUCE_LINUX
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+   #endif
     window.removeMouseListener (this);
 }
 
@@ -67,6 +73,17 @@ void ClickFocus::keysCameToWindow()
 
     if (auto* peer = dialog->getPeer(); peer != nullptr && peer != window.getPeer() && ! peer->isFocused())
         peer->grabFocus();
+}
+
+// A host that hands the keyboard to the plug-in's window whenever its own window is activated (the
+// framework's XEmbed hosts do) takes it from the dialog when the dialog has just taken it back from
+// another of the host's windows. The keyboard is still inside the window, which hears nothing; the
+// dialog hears of its loss, and then the keys are in the window beside it, where nothing may use them
+// while the dialog is open.
+void ClickFocus::globalFocusChanged (juce::Component*)
+{
+    if (auto* peer = window.getPeer(); peer != nullptr && dialog != nullptr && peer->isFocused())
+        keysCameToWindow();
 }
 
 juce::ComponentPeer* ClickFocus::keptPeer() const

@@ -20,6 +20,7 @@
     the host's window or one of its other windows is taken back, a few times at most. Anything else
     (another application, the plug-in's own menus and dialogs, a click elsewhere) is left alone. */
 class ClickFocus : private juce::MouseListener,
+                   private juce::FocusChangeListener,
                    private juce::Timer
 {
 public:
@@ -41,7 +42,8 @@ public:
     /** The window calls this when it or a component inside it gained the keys. While that dialog is
         open they are its own: a host that hands the keyboard to the window (its frame was activated,
         say) brings back the component that had the keys before the dialog opened, which would take
-        what the user types into the dialog. */
+        what the user types into the dialog. The same holds when the keyboard moves from the dialog
+        straight to the window, which the window, holding the keys all along, does not report. */
     void keysCameToWindow();
 
     /** How long after a press or release in the window the keyboard is kept there. */
@@ -53,6 +55,7 @@ public:
 private:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    void globalFocusChanged (juce::Component*) override;
     void timerCallback() override;
 
     void keepKeysAfterClick();

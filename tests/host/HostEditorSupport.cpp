@@ -286,6 +286,25 @@ namespace host
         return inside;
     }
 
+    unsigned long parentWindowOf (unsigned long window)
+    {
+        auto* display = XOpenDisplay (nullptr);
+        if (display == nullptr)
+            return 0;
+
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+
+        if (XQueryTree (display, (::Window) window, &root, &parent, &children, &count) == 0)
+            parent = 0;
+
+        if (children != nullptr)
+            XFree (children);
+
+        XCloseDisplay (display);
+        return parent;
+    }
+
     unsigned long keyboardFocus()
     {
         auto* display = XOpenDisplay (nullptr);

@@ -105,6 +105,9 @@ namespace host
     /** Whether the window is the ancestor or lies inside it. */
     bool windowIsInside (unsigned long window, unsigned long ancestor);
 
+    /** The window that holds the window; 0 when it has gone. */
+    unsigned long parentWindowOf (unsigned long window);
+
     /** The window that has the X keyboard focus. */
     unsigned long keyboardFocus();
 

@@ -352,6 +352,13 @@ TEST_F (HostKeyboard, TheSaveDialogIsSeenCentredOverTheEditorWithTheKeysAndLeave
             << "dialog " << dialogArea.toString() << ", editor " << editorArea.toString();
         EXPECT_TRUE (windowIsInside (keyboardFocus(), dialog));
 
+        // A host that hands the keyboard to the plug-in's window whenever its own window is activated
+        // (as the framework's XEmbed hosts do) may do so just after the dialog took the keys back from
+        // another of the host's windows: the dialog, inside the plug-in's window, takes them again.
+        moves.moveTo (parentWindowOf (dialog));
+        EXPECT_TRUE (waitUntil ([&] { return windowIsInside (keyboardFocus(), dialog); }, 2000))
+            << "the keyboard stays on the plug-in's window, not in its dialog";
+
         if (saving)
         {
             type (input, "host dialog check");
