@@ -18,6 +18,11 @@ set(VORLITH_TESTED_VST3 "$<TARGET_FILE:Vorlith_VST3>")
 # be tested in a session without DXGI.
 set(VORLITH_HOST_PLATFORM_SOURCES ${PROJECT_SOURCE_DIR}/editor/DxgiFallback.cpp)
 
+# Tests registered by hand run alone on the display that Wine shares between its windows.
+function(vorlith_wine_test_properties test)
+    set_tests_properties(${test} PROPERTIES LABELS host RESOURCE_LOCK desktop TIMEOUT ${VORLITH_TEST_TIMEOUT})
+endfunction()
+
 function(add_windows_only_host_tests)
     # The editor where Wine provides no dxgi.dll: it opens, paints and closes through the stand-in.
     # The save dialog's placement at every scale (minutes under Wine) adds nothing to that: left out.
@@ -26,5 +31,7 @@ function(add_windows_only_host_tests)
                      VORLITH_SCREENSHOT=host-editor-without-dxgi.png
                      ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:VorlithHostTests>
                      --gtest_filter=HostEditor.*-HostEditor.TheSaveDialogIsCentredInsideTheEditor*)
-    set_tests_properties(HostEditorWithoutDxgi PROPERTIES LABELS host RESOURCE_LOCK desktop)
+    vorlith_wine_test_properties(HostEditorWithoutDxgi)
+    # A Windows test program's exit status, as Wine passes it on, is the verdict.
+    vorlith_add_verdict_probes(VerdictUnderWine vorlith_wine_test_properties ${CMAKE_CROSSCOMPILING_EMULATOR})
 endfunction()

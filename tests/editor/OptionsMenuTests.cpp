@@ -137,14 +137,14 @@ namespace
     };
 
     /** The window-size items on a 1316 x 900 screen: run by their own CTest test on an Xvfb
-        screen of that size, skipped on any other. */
+        screen of that size; on any other they fail. */
     struct OptionsMenuSmallScreen : OptionsMenu
     {
         void SetUp() override
         {
             const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
-            if (display == nullptr || display->userArea.getWidth() != 1316 || display->userArea.getHeight() != 900)
-                GTEST_SKIP() << "needs a 1316 x 900 screen";
+            ASSERT_TRUE (display != nullptr && display->userArea.getWidth() == 1316 && display->userArea.getHeight() == 900)
+                << "needs a 1316 x 900 screen (the OptionsMenuOnA1316x900Screen test gives it one)";
         }
     };
 

@@ -172,14 +172,13 @@ TEST (HostEditor, TheFinishedEditorWorksEndToEndWhileAudioRuns)
    #if JUCE_WINDOWS
     std::cout << "[   NOTE   ] drags and menu clicks go through the X server: left out here" << std::endl;
    #else
-    if (XInput().isAvailable())
+    const bool canSendInput = XInput().isAvailable();
+    EXPECT_TRUE (canSendInput) << "no X test extension: drags and menu clicks left out";
+
+    if (canSendInput)
     {
         actOnEveryCardKind (*instance, *window);
         openAndEscapeEveryMenu (*instance, *window);
-    }
-    else
-    {
-        std::cout << "[   NOTE   ] no X test extension: drags and menu clicks left out" << std::endl;
     }
    #endif
 

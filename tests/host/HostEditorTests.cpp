@@ -163,11 +163,10 @@ TEST (HostEditor, DrawsItsInterfaceInTheHostWindow)
     closeWindow (*instance, window);
 }
 
+// Clicks, drags and keys below go through the X server: Linux only.
+#if ! JUCE_WINDOWS
 TEST (HostEditor, APresetStepClickedInTheHostWindowLoadsAndTheLabelFollowsTheState)
 {
-   #if JUCE_WINDOWS
-    GTEST_SKIP() << "clicks are sent through the X server";
-   #else
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     auto window = openWindow (*instance);
@@ -207,8 +206,8 @@ TEST (HostEditor, APresetStepClickedInTheHostWindowLoadsAndTheLabelFollowsTheSta
     EXPECT_TRUE (savePng (restoredImage, "host-preset-restored.png"));
 
     closeWindow (*instance, window);
-   #endif
 }
+#endif
 
 TEST (HostEditor, OpensAtTheDesignSizeAndFollowsHostResizes)
 {
@@ -303,14 +302,11 @@ TEST (HostEditor, BandDisplayDrawsTheBandsAndTheSpectrumOfThePlayingAudio)
     closeWindow (*instance, window);
 }
 
+#if ! JUCE_WINDOWS
 TEST (HostEditor, DraggingACrossoverLabelInTheEmbeddedDisplayMovesItsSplit)
 {
-   #if JUCE_WINDOWS
-    GTEST_SKIP() << "the pointer is moved through the X server";
-   #else
     XInput pointer;
-    if (! pointer.isAvailable())
-        GTEST_SKIP() << "no X test extension";
+    ASSERT_TRUE (pointer.isAvailable()) << "no X test extension";
 
     auto instance = load();
     ASSERT_NE (instance, nullptr);
@@ -334,14 +330,10 @@ TEST (HostEditor, DraggingACrossoverLabelInTheEmbeddedDisplayMovesItsSplit)
     EXPECT_EQ (gestures.ends (*split), 1);
     EXPECT_EQ (gestures.totalBegins(), 1) << gestures.touched();
     closeWindow (*instance, window);
-   #endif
 }
 
 TEST (HostEditor, ASaveDialogChosenInAnOpenMenuGoesWithTheEditorAndThePlugIn)
 {
-   #if JUCE_WINDOWS
-    GTEST_SKIP() << "clicks and keys are sent through the X server";
-   #else
     const auto presets = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
                              .getChildFile ("Qorv Trelm").getChildFile ("Vorlith").getChildFile ("Presets");
     const auto presetFiles = [&] { return presets.getNumberOfChildFiles (juce::File::findFiles, "*.vorpreset"); };
@@ -386,14 +378,13 @@ TEST (HostEditor, ASaveDialogChosenInAnOpenMenuGoesWithTheEditorAndThePlugIn)
     pumpMessages (300);
     EXPECT_TRUE (windowsAddedSince (windowsBefore).empty());
     EXPECT_EQ (presetFiles(), filesBefore);
-   #endif
 }
+#endif
 
+// On Linux the same flow runs in a window that a window manager manages (HostKeyboard).
+#if JUCE_WINDOWS
 TEST (HostEditor, TheSaveDialogIsCentredInsideTheEditorAndDrawnAtItsScaleAtEveryWindowSizeAndHostScale)
 {
-   #if ! JUCE_WINDOWS
-    GTEST_SKIP() << "on Linux under a window manager: HostKeyboard";
-   #else
     auto instance = load();
     ASSERT_NE (instance, nullptr);
     auto window = openWindow (*instance);
@@ -403,5 +394,5 @@ TEST (HostEditor, TheSaveDialogIsCentredInsideTheEditorAndDrawnAtItsScaleAtEvery
     DesktopUser user (*window);
     checkSaveDialogAtEveryScale (user);
     closeWindow (*instance, window);
-   #endif
 }
+#endif

@@ -4,8 +4,8 @@
 // click there the window manager gives the keyboard to the host's window and the plug-in's window
 // takes it back while handling the press; clicks and keys go through the X server as a user's do, and
 // what the user would see is read off the screen. Registered to run under a window manager of its own
-// (scripts/with-window-manager); on a display without one the tests skip themselves. A Linux window
-// manager's behaviour: nothing here for Windows.
+// (scripts/with-window-manager); on a display without one the tests fail. A Linux window manager's
+// behaviour: nothing here for Windows.
 
 #include "host/HostEditorSupport.h"
 #include "host/HostWindowGroup.h"
@@ -80,11 +80,8 @@ namespace
         void SetUp() override
         {
             // The window manager starts beside the test and may take a while on a loaded machine.
-            if (! waitUntil (windowManagerRuns, 30000))
-                GTEST_SKIP() << "no window manager on this display";
-
-            if (! XInput().isAvailable())
-                GTEST_SKIP() << "no X test extension";
+            ASSERT_TRUE (waitUntil (windowManagerRuns, 30000)) << "no window manager on this display";
+            ASSERT_TRUE (XInput().isAvailable()) << "no X test extension";
 
             group = std::make_unique<HostWindowGroup>();
             ASSERT_TRUE (group->isManaged());

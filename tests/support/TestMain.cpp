@@ -4,6 +4,9 @@
 //  - Settings and presets go to a private folder per process, never to the user's own. On Windows the
 //    tests run under Wine in a private prefix, which keeps them away from the user's folders instead.
 //  - In unit tests a JUCE assertion fails the running test, and the display's pointer starts in a corner.
+//  - The exit status is the verdict: a skipped test or a filter that selects nothing fails the run.
+
+#include "support/StrictVerdict.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -86,6 +89,7 @@ int main (int argc, char** argv)
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
+    testing_support::reportSkippedTestsAsFailed();
 
     const bool listingOnly = ::testing::GTEST_FLAG (list_tests);
     juce::File configFolder;
@@ -126,5 +130,5 @@ int main (int argc, char** argv)
     if (configFolder.isDirectory())
         configFolder.deleteRecursively();
 
-    return result;
+    return testing_support::strictVerdict (result);
 }
