@@ -33,14 +33,12 @@ namespace testing_support
         };
     }
 
-    void reportSkippedTestsAsFailed()
+    int runAllTestsStrictly()
     {
-        ::testing::UnitTest::GetInstance()->listeners().Append (new SkipEndsFailed);
-    }
+        auto& unitTest = *::testing::UnitTest::GetInstance();
+        unitTest.listeners().Append (new SkipEndsFailed);
 
-    int strictVerdict (int runResult)
-    {
-        const auto& unitTest = *::testing::UnitTest::GetInstance();
+        const int result = RUN_ALL_TESTS();
 
         if (unitTest.test_to_run_count() == 0)
         {
@@ -48,6 +46,6 @@ namespace testing_support
             return 1;
         }
 
-        return runResult == 0 && unitTest.skipped_test_count() == 0 ? 0 : 1;
+        return result;
     }
 }

@@ -8,9 +8,6 @@
 
 namespace testing_support
 {
-    /** Call once after InitGoogleTest: from then on a test that skips itself ends failed. */
-    void reportSkippedTestsAsFailed();
-
-    /** The exit status for a run whose RUN_ALL_TESTS returned runResult. */
-    int strictVerdict (int runResult);
+    /** RUN_ALL_TESTS with the rules above: call once, after InitGoogleTest; returns the exit status. */
+    int runAllTestsStrictly();
 }

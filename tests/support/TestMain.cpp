@@ -89,7 +89,6 @@ int main (int argc, char** argv)
    #endif
 
     ::testing::InitGoogleTest (&argc, argv);
-    testing_support::reportSkippedTestsAsFailed();
 
     const bool listingOnly = ::testing::GTEST_FLAG (list_tests);
     juce::File configFolder;
@@ -118,7 +117,7 @@ int main (int argc, char** argv)
         juce::ScopedJuceInitialiser_GUI juce;
         AssertionLogger logger;
         juce::Logger::setCurrentLogger (&logger);
-        result = RUN_ALL_TESTS();
+        result = testing_support::runAllTestsStrictly();
         juce::Logger::setCurrentLogger (nullptr);
     }
 
@@ -130,5 +129,5 @@ int main (int argc, char** argv)
     if (configFolder.isDirectory())
         configFolder.deleteRecursively();
 
-    return testing_support::strictVerdict (result);
+    return result;
 }

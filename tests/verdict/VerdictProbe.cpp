@@ -29,6 +29,5 @@ TEST (VerdictProbe, Crashes)
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
-    testing_support::reportSkippedTestsAsFailed();
-    return testing_support::strictVerdict (RUN_ALL_TESTS());
+    return testing_support::runAllTestsStrictly();
 }
